@@ -1,0 +1,8 @@
+#include "task.h"
+
+TTask::~TTask() {}
+
+bool TTask::Ready(ETaskContext)
+{
+    return true;
+}
