@@ -44,7 +44,7 @@ public:
     }
     bool m_onDraw = false;
 
-private:
+protected:
     Journal& m_journal;
     std::string m_name;
     std::function<bool()> m_work;
@@ -260,6 +260,45 @@ TEST(TaskList, ReadoptedInSamePassStays)
     list.DoAll(U);
     list.DoAll(U);
     EXPECT_EQ("t t", j.Joined());
+}
+
+namespace {
+
+// Hands a follow-up task to its list when it is deleted.
+class ChainTask : public TestTask {
+public:
+    ChainTask(Journal& journal, TTaskList& list) : TestTask(journal, "chain"), m_list(list) {}
+    ~ChainTask() override { m_list.AdoptTask(new TestTask(m_journal, "follow")); }
+
+private:
+    TTaskList& m_list;
+};
+
+} // namespace
+
+TEST(TaskList, DestructorsMayUseTheList)
+{
+    Journal j;
+    {
+        TTaskList list;
+        list.AdoptTask(new TestTask(j, "a"));
+        list.AdoptTask(new ChainTask(j, list));
+    }
+    // The follow-up adopted while the list was destroyed is deleted too.
+    EXPECT_EQ("~a ~chain ~follow", j.Joined());
+
+    Journal k;
+    TTaskList list;
+    list.AdoptTask(new ChainTask(k, list));
+    list.AdoptTask(new TestTask(k, "killer", [&] {
+        list.DestroyAll();
+        return true;
+    }));
+    list.DoAll(U);
+    EXPECT_EQ("chain killer ~chain ~killer", k.Joined());
+    k.lines.clear();
+    list.DoAll(U);
+    EXPECT_EQ("follow", k.Joined());
 }
 
 namespace {
