@@ -1,0 +1,51 @@
+#ifndef QM_MAINWINDOW_H
+#define QM_MAINWINDOW_H
+
+#include <cstdint>
+
+// The program's one window with its OpenGL context (a compatibility profile),
+// and the system cursor. Made by the first TPlatform::SetDisplay; the display
+// handler draws into it through these calls.
+class TMainWindow {
+public:
+    TMainWindow();
+    ~TMainWindow();
+    TMainWindow(const TMainWindow&) = delete;
+    TMainWindow& operator=(const TMainWindow&) = delete;
+
+    // Opens the window, width by height, titled with the Latin-1 text, and
+    // makes its GL context current. False (with a log line) when the system
+    // gives no window or no context.
+    bool Create(int width, int height, const char* titleLatin1);
+    bool Exists() const;
+
+    void SetSize(int width, int height);
+    void GetSize(int* width, int* height) const;
+    void SetTitle(const char* titleLatin1);
+    // Full screen at the desktop's resolution, or back to a window.
+    bool SetFullscreen(bool on);
+    void Raise();
+    void Minimise();
+
+    // Shows the drawn frame.
+    void Swap();
+    // 0 no wait for the display's refresh, 1 wait; false when not supported.
+    bool SetSwapInterval(int interval);
+    // A GL entry point of the window's context, or null.
+    void* GetProcAddress(const char* name) const;
+
+    // The system's window id, to match window events.
+    uint32_t GetWindowId() const;
+
+    // The system cursor (over the window).
+    static void HideSystemCursor();
+    static void ShowSystemCursor();
+    static bool IsSystemCursorVisible();
+    static void SetArrowCursor();
+
+private:
+    void* mWindow;
+    void* mContext;
+};
+
+#endif

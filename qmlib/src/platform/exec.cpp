@@ -1,0 +1,76 @@
+#include "platform.h"
+
+#include "datafolders.h"
+#include "debug.h"
+#include "displayhandler.h"
+#include "event.h"
+#include "mainwindow.h"
+#include "platformdata.h"
+#include "platformhooks.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+
+void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*), bool)
+{
+    // Linux has no minimum system version to check.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // Our own SIGINT and SIGTERM handlers end the event pump.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        WriteDbg("SDL: %s", SDL_GetError());
+    InstallQuitSignals();
+
+    const std::string executable = DataFolders::ExecutablePath();
+    QM_ASSERT_AT(!executable.empty(), "appBundle", __FILE__, __LINE__);
+    const std::string resources =
+        DataFolders::FindResourceFolder(std::getenv("FERNHOLLOW_RESOURCES"), executable);
+    QM_ASSERT_AT(!resources.empty(), "resources", __FILE__, __LINE__);
+    if (!resources.empty() && chdir(resources.c_str()) != 0)
+        WriteDbg("Cannot enter %s: %s", resources.c_str(), std::strerror(errno));
+
+    TPlatformData* data = new TPlatformData;
+    data->SetResourceFolder(resources.c_str());
+    TPlatform* platform = new TPlatform(data);
+
+    data->mStart = start;
+    std::string commandLine;
+    for (int i = 0; argv && i < argc; ++i) {
+        if (argv[i])
+            commandLine += argv[i];
+        commandLine += ' ';
+    }
+    data->mCommandLine = str(commandLine.c_str(), static_cast<int>(commandLine.size()));
+
+    if (TPlatformHooks::sDisplayHandler)
+        TPlatformHooks::sDisplayHandler->RebuildDisplay();
+    TMainWindow::HideSystemCursor();
+
+    // The first event is an idle record.
+    data->mEvents.push_back(TEvent());
+
+    if (!data->mSoundManager && TPlatformHooks::sSound)
+        data->mSoundManager = TPlatformHooks::sSound->CreateSoundManager();
+    if (TPlatformHooks::sDisplayHandler)
+        platform->SetDisplayHandler(TPlatformHooks::sDisplayHandler);
+
+    if (start)
+        start(platform, data->mCommandLine.c_str());
+
+    delete platform;
+    SDL_Quit();
+}
+
+void TPlatform::OpenBrowser(const char* address)
+{
+    // SDL starts the desktop's opener directly, without a shell.
+    if (address && address[0] && SDL_OpenURL(address) != 0)
+        WriteDbg("Cannot open %s: %s", address, SDL_GetError());
+}

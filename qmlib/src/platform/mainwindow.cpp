@@ -1,0 +1,195 @@
+#include "mainwindow.h"
+
+#include "debug.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace {
+
+// Whether the system cursor is to be shown; applied when video is up.
+bool gCursorShown = true;
+
+std::string Latin1ToUtf8(const char* text)
+{
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
+        if (*p < 0x80) {
+            out += static_cast<char>(*p);
+        } else {
+            out += static_cast<char>(0xC0 | (*p >> 6));
+            out += static_cast<char>(0x80 | (*p & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool VideoUp()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+SDL_Window* Window(void* w)
+{
+    return static_cast<SDL_Window*>(w);
+}
+
+} // namespace
+
+TMainWindow::TMainWindow() : mWindow(nullptr), mContext(nullptr) {}
+
+TMainWindow::~TMainWindow()
+{
+    if (mContext)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+    if (mWindow)
+        SDL_DestroyWindow(Window(mWindow));
+}
+
+bool TMainWindow::Create(int width, int height, const char* titleLatin1)
+{
+    if (mWindow)
+        return true;
+    if (!VideoUp() && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        WriteDbg("No video: %s", SDL_GetError());
+        return false;
+    }
+    // Keeps the GL library (and the driver it loads) for the process's life,
+    // so closing the window does not unload it.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!glLoaded)
+        WriteDbg("No OpenGL library: %s", SDL_GetError());
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    const std::string title = Latin1ToUtf8(titleLatin1);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window) {
+        WriteDbg("No window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        WriteDbg("No OpenGL context: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    mWindow = window;
+    mContext = context;
+    SDL_ShowCursor(gCursorShown ? SDL_ENABLE : SDL_DISABLE);
+    return true;
+}
+
+bool TMainWindow::Exists() const
+{
+    return mWindow != nullptr;
+}
+
+void TMainWindow::SetSize(int width, int height)
+{
+    if (mWindow)
+        SDL_SetWindowSize(Window(mWindow), width, height);
+}
+
+void TMainWindow::GetSize(int* width, int* height) const
+{
+    int w = 0, h = 0;
+    if (mWindow)
+        SDL_GetWindowSize(Window(mWindow), &w, &h);
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+}
+
+void TMainWindow::SetTitle(const char* titleLatin1)
+{
+    if (mWindow)
+        SDL_SetWindowTitle(Window(mWindow), Latin1ToUtf8(titleLatin1).c_str());
+}
+
+bool TMainWindow::SetFullscreen(bool on)
+{
+    if (!mWindow)
+        return false;
+    if (SDL_SetWindowFullscreen(Window(mWindow), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        WriteDbg("Full screen: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void TMainWindow::Raise()
+{
+    if (mWindow)
+        SDL_RaiseWindow(Window(mWindow));
+}
+
+void TMainWindow::Minimise()
+{
+    if (mWindow)
+        SDL_MinimizeWindow(Window(mWindow));
+}
+
+void TMainWindow::Swap()
+{
+    if (mWindow)
+        SDL_GL_SwapWindow(Window(mWindow));
+}
+
+bool TMainWindow::SetSwapInterval(int interval)
+{
+    return mContext && SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+void* TMainWindow::GetProcAddress(const char* name) const
+{
+    return mContext && name ? SDL_GL_GetProcAddress(name) : nullptr;
+}
+
+uint32_t TMainWindow::GetWindowId() const
+{
+    return mWindow ? SDL_GetWindowID(Window(mWindow)) : 0;
+}
+
+void TMainWindow::HideSystemCursor()
+{
+    if (!gCursorShown)
+        return;
+    gCursorShown = false;
+    if (VideoUp())
+        SDL_ShowCursor(SDL_DISABLE);
+}
+
+void TMainWindow::ShowSystemCursor()
+{
+    if (gCursorShown)
+        return;
+    gCursorShown = true;
+    if (VideoUp())
+        SDL_ShowCursor(SDL_ENABLE);
+}
+
+bool TMainWindow::IsSystemCursorVisible()
+{
+    return gCursorShown;
+}
+
+void TMainWindow::SetArrowCursor()
+{
+    if (VideoUp()) {
+        if (SDL_Cursor* arrow = SDL_GetDefaultCursor())
+            SDL_SetCursor(arrow);
+    }
+}

@@ -1,0 +1,428 @@
+#include "platform.h"
+
+#include "datafolders.h"
+#include "debug.h"
+#include "displayhandler.h"
+#include "eventsource.h"
+#include "mainwindow.h"
+#include "platformdata.h"
+#include "platformhooks.h"
+#include "rect.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#ifndef QM_APP_NAME
+#define QM_APP_NAME "fernhollow"
+#endif
+#ifndef QM_VERSION
+#define QM_VERSION "0.1.0"
+#endif
+
+TWindowSystemHook* TPlatformHooks::sWindowSystem = nullptr;
+TSoundHook* TPlatformHooks::sSound = nullptr;
+TStringTableHook* TPlatformHooks::sStringTable = nullptr;
+TAssetHook* TPlatformHooks::sAssets = nullptr;
+TTextHook* TPlatformHooks::sText = nullptr;
+TDisplayHandler* TPlatformHooks::sDisplayHandler = nullptr;
+
+TPlatform** TGlobal::sGlobal = nullptr;
+
+TPlatform*& TGlobal::Cell()
+{
+    if (!sGlobal)
+        sGlobal = new TPlatform*(nullptr);
+    return *sGlobal;
+}
+
+namespace {
+
+// Copies text into a fixed buffer; false (and an empty buffer) when it does not fit.
+bool CopyBounded(char* out, size_t size, const std::string& text)
+{
+    if (text.size() >= size) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+void RealSleep(uint32_t ms)
+{
+    usleep(static_cast<useconds_t>(ms) * 1000);
+}
+
+} // namespace
+
+// ---- TPlatformData ----
+
+TPlatformData::TPlatformData()
+    : mStart(nullptr), mActive(1), mIn2d(0), mIn3d(0), mFontCache(nullptr), mRasteriser(nullptr),
+      mWindowManager(nullptr), mAssetManager(nullptr), mSoundManager(nullptr), mStringTable(nullptr),
+      mTexturesNeedRefresh(0), mDisplayHandler(nullptr), mViewPortScale(1.0f), mMainWindow(nullptr),
+      mEventSource(nullptr), mSleep(RealSleep), mSleepTime(0), mHidden(false), mQuitSent(false)
+{
+    mUserDataDir[0] = mCommonDataDir[0] = mVersion[0] = mResourceDir[0] = '\0';
+    if (TPlatformHooks::sWindowSystem)
+        mWindowManager = TPlatformHooks::sWindowSystem->CreateWindowManager();
+    if (TPlatformHooks::sAssets)
+        mAssetManager = TPlatformHooks::sAssets->CreateAssetManager();
+    if (TPlatformHooks::sStringTable)
+        mStringTable = TPlatformHooks::sStringTable->CreateStringTable();
+    if (TPlatformHooks::sText)
+        mFontCache = TPlatformHooks::sText->CreateFontCache();
+    // Fixes the timer's origin no later than now.
+    TPlatform::Timer();
+}
+
+TPlatformData::~TPlatformData()
+{
+    if (mFontCache && TPlatformHooks::sText)
+        TPlatformHooks::sText->DeleteFontCache(mFontCache);
+    mFontCache = nullptr;
+    delete mMainWindow;
+    delete mEventSource;
+}
+
+void TPlatformData::SetResourceFolder(const char* folder)
+{
+    std::string path = folder ? folder : "";
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    if (!CopyBounded(mResourceDir, sizeof(mResourceDir), path))
+        WriteDbg("Resource folder path too long: %s", path.c_str());
+}
+
+FILE* TPlatformData::OpenFile(const char* name, char* pathOut) const
+{
+    char scratch[kPathSize];
+    char* out = pathOut ? pathOut : scratch;
+    out[0] = '\0';
+    if (!name || !name[0])
+        return nullptr;
+
+    if (FILE* f = std::fopen(name, "rb")) {
+        std::string full;
+        if (name[0] == '/') {
+            full = name;
+        } else {
+            char cwd[kPathSize];
+            if (!getcwd(cwd, sizeof(cwd))) {
+                WriteDbg("Resource path too long: %s", name);
+                std::fclose(f);
+                return nullptr;
+            }
+            full = cwd;
+            if (full.empty() || full.back() != '/')
+                full += '/';
+            full += name;
+        }
+        if (CopyBounded(out, kPathSize, full))
+            return f;
+        WriteDbg("Resource path too long: %s", full.c_str());
+        std::fclose(f);
+        return nullptr;
+    }
+
+    const std::string underAssets = std::string(mResourceDir) + "assets/" + name;
+    if (!CopyBounded(out, kPathSize, underAssets)) {
+        WriteDbg("Resource path too long: %s", underAssets.c_str());
+        return nullptr;
+    }
+    return std::fopen(out, "rb");
+}
+
+str TPlatformData::TranslateResource(str name) const
+{
+    char path[kPathSize];
+    FILE* f = OpenFile(name.c_str(), path);
+    if (!f)
+        return str();
+    std::fclose(f);
+    return str(path);
+}
+
+int TPlatformData::GetViewPortScale(float* scale) const
+{
+    if (scale)
+        *scale = mViewPortScale;
+    return 0;
+}
+
+bool TPlatformData::IsFullscreen() const
+{
+    return mDisplayHandler && mDisplayHandler->IsFullscreen();
+}
+
+// ---- TPlatform ----
+
+TPlatform::TPlatform(TPlatformData* data) : mData(data)
+{
+    TGlobal::Cell() = this;
+    const char* appName = QM_APP_NAME;
+
+    const std::string user =
+        DataFolders::UserFolder(std::getenv("XDG_DATA_HOME"), DataFolders::HomeFolder().c_str(), appName);
+    const std::string common = DataFolders::CommonFolder(user);
+    if (!CopyBounded(mData->mCommonDataDir, sizeof(mData->mCommonDataDir), common))
+        WriteDbg("Common data dir path too long: %s", common.c_str());
+    else if (!DataFolders::MakeFolder(common))
+        WriteDbg("Cannot create %s: %s", common.c_str(), std::strerror(errno));
+    if (!CopyBounded(mData->mUserDataDir, sizeof(mData->mUserDataDir), user))
+        WriteDbg("User data dir path too long: %s", user.c_str());
+    else if (!DataFolders::MakeFolder(user))
+        WriteDbg("Cannot create %s: %s", user.c_str(), std::strerror(errno));
+
+    CopyBounded(mData->mVersion, sizeof(mData->mVersion), QM_VERSION);
+    ResetDbg(mData->mUserDataDir);
+
+    TWindowSystemHook* windows = TPlatformHooks::sWindowSystem;
+    if (windows && mData->mWindowManager)
+        windows->AttachWindowScript(mData->mWindowManager);
+    if (TPlatformHooks::sStringTable && mData->mStringTable &&
+        TPlatformHooks::sStringTable->Load(mData->mStringTable, "assets/strings.xml") && windows &&
+        mData->mWindowManager)
+        windows->EnableStringTable(mData->mWindowManager, true);
+
+    WriteDbg("Version %s.", mData->mVersion);
+    WriteDbg("User data dir: %s", mData->mUserDataDir);
+    WriteDbg("Common data dir: %s", mData->mCommonDataDir);
+}
+
+TPlatform::~TPlatform()
+{
+    if (mData->mWindowManager && TPlatformHooks::sWindowSystem)
+        TPlatformHooks::sWindowSystem->DeleteWindowManager(mData->mWindowManager);
+    mData->mWindowManager = nullptr;
+    mData->mTasks.DestroyAll();
+    if (mData->mSoundManager && TPlatformHooks::sSound)
+        TPlatformHooks::sSound->DeleteSoundManager(mData->mSoundManager);
+    mData->mSoundManager = nullptr;
+    if (mData->mRasteriser && TPlatformHooks::sText)
+        TPlatformHooks::sText->DeleteRasteriser(mData->mRasteriser);
+    mData->mRasteriser = nullptr;
+    if (TGlobal::Cell() == this)
+        TGlobal::Cell() = nullptr;
+    delete mData;
+}
+
+TPlatform* TPlatform::GetInstance()
+{
+    return TGlobal::Cell();
+}
+
+TWindowManager* TPlatform::GetWindowManager() const { return mData->mWindowManager; }
+TSoundManager* TPlatform::GetSoundManager() const { return mData->mSoundManager; }
+TStringTable* TPlatform::GetStringTable() const { return mData->mStringTable; }
+TDisplayHandler* TPlatform::GetDisplayHandler() const { return mData->mDisplayHandler; }
+TTaskList* TPlatform::GetTaskList() const { return &mData->mTasks; }
+TMainWindow* TPlatform::GetMainWindow() const { return mData->mMainWindow; }
+
+void TPlatform::SetDisplayHandler(TDisplayHandler* handler)
+{
+    mData->mDisplayHandler = handler;
+}
+
+void TPlatform::AdoptTask(TTask* task)
+{
+    if (task)
+        mData->mTasks.AdoptTask(task);
+}
+
+bool TPlatform::OrphanTask(TTask* task)
+{
+    return mData->mTasks.OrphanTask(task);
+}
+
+void TPlatform::AdoptTextureRefreshListener(TTask* task)
+{
+    if (task)
+        mData->mTextureRefreshListeners.AdoptTask(task);
+}
+
+bool TPlatform::OrphanTextureRefreshListener(TTask* task)
+{
+    return mData->mTextureRefreshListeners.OrphanTask(task);
+}
+
+int TPlatform::Rand()
+{
+    return std::rand();
+}
+
+str TPlatform::GetVersion() const
+{
+    return str(mData->mVersion);
+}
+
+void TPlatform::GetDataDirectory(char* out, bool common) const
+{
+    if (!out)
+        return;
+    const char* folder = common ? mData->mCommonDataDir : mData->mUserDataDir;
+    std::strncpy(out, folder, TPlatformData::kPathSize - 1);
+    out[TPlatformData::kPathSize - 1] = '\0';
+}
+
+FILE* TPlatform::OpenFile(const char* name, char* pathOut) const
+{
+    return mData->OpenFile(name, pathOut);
+}
+
+str TPlatform::TranslateResource(str name) const
+{
+    return mData->TranslateResource(name);
+}
+
+void TPlatform::SetDisplay(int width, int height, bool fullscreen)
+{
+    if (TPlatformHooks::sWindowSystem && mData->mWindowManager)
+        TPlatformHooks::sWindowSystem->EnsureScreen(mData->mWindowManager, width, height);
+
+    if (!mData->mMainWindow) {
+        TMainWindow::HideSystemCursor();
+        TMainWindow* window = new TMainWindow;
+        const str& title = mData->mWindowTitle;
+        const bool made = window->Create(width, height, title.length() ? title.c_str() : QM_APP_NAME);
+        QM_ASSERT_AT(made, "err == noErr", __FILE__, __LINE__);
+        if (made)
+            mData->mMainWindow = window;
+        else
+            delete window;
+    }
+
+    // No display fades on this platform.
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->SetDisplay(width, height, fullscreen, false, false, false);
+
+    if (!mData->mRasteriser && TPlatformHooks::sText)
+        mData->mRasteriser = TPlatformHooks::sText->CreateRasteriser();
+}
+
+bool TPlatform::SetFullscreen(bool on)
+{
+    return mData->mDisplayHandler && mData->mDisplayHandler->SetFullscreen(on);
+}
+
+bool TPlatform::IsFullscreen() const
+{
+    return mData->IsFullscreen();
+}
+
+void TPlatform::SetWindowTitle(const char* title)
+{
+    // Kept for the window when it does not exist yet.
+    mData->mWindowTitle = str(title);
+    if (mData->mMainWindow)
+        mData->mMainWindow->SetTitle(mData->mWindowTitle.c_str());
+}
+
+bool TPlatform::BeginDraw(bool copyFront)
+{
+    if (!mData->mDisplayHandler || !mData->mDisplayHandler->BeginDraw(copyFront))
+        return false;
+    if (mData->mTexturesNeedRefresh) {
+        mData->mTextureRefreshListeners.DoAll(TTask::kTaskContextUpdate);
+        mData->mTexturesNeedRefresh = 0;
+    }
+    return true;
+}
+
+void TPlatform::EndDraw(bool swap)
+{
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->EndDraw(swap);
+
+    static const bool showFps = std::getenv("FERNHOLLOW_SHOWFPS") != nullptr;
+    if (!showFps)
+        return;
+    static uint32_t frames[15] = {};
+    static int next = 0;
+    static uint32_t lastReport = 0;
+    const uint32_t now = Timer();
+    frames[next] = now;
+    next = (next + 1) % 15;
+    if (next == 0 && now - lastReport > 1000) {
+        const uint32_t span = now - frames[0];
+        if (span > 0)
+            WriteDbg("fps: %f", 15000.0 / span);
+        lastReport = now;
+    }
+}
+
+bool TPlatform::Begin2d()
+{
+    if (mData->mIn2d) {
+        WriteDbg("Begin2d called when already in Begin2d state");
+        return false;
+    }
+    if (mData->mIn3d) {
+        WriteDbg("Begin2d called when already in Begin3d state");
+        return false;
+    }
+    mData->mIn2d = mData->mDisplayHandler && mData->mDisplayHandler->Begin2d();
+    return mData->mIn2d != 0;
+}
+
+void TPlatform::End2d()
+{
+    if (!mData->mIn2d) {
+        WriteDbg("End2d called when not in Begin2d state");
+        return;
+    }
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->End2d();
+    mData->mIn2d = 0;
+}
+
+bool TPlatform::In2d() const
+{
+    return mData->mIn2d != 0;
+}
+
+void TPlatform::DrawVertices(EDrawType type, const TVertexSet& vertices)
+{
+    if (!mData->mIn2d && !mData->mIn3d) {
+        WriteDbg("DrawVertices called when not in Begin2d or Begin3d state");
+        return;
+    }
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->DrawVertices(type, vertices);
+}
+
+void TPlatform::PushViewport(int left, int top, int right, int bottom)
+{
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->PushViewport(left, top, right, bottom);
+}
+
+void TPlatform::PopViewport()
+{
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->PopViewport();
+}
+
+void TPlatform::GetViewport(TRect* out)
+{
+    if (!out)
+        return;
+    *out = TRect();
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->GetViewport(&out->left, &out->top, &out->right, &out->bottom);
+}
+
+void TPlatform::SetFilteringMode(EFilteringModes mode)
+{
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->SetFilteringMode(mode);
+}
+
+void TPlatform::Exit(int status)
+{
+    std::fflush(nullptr);
+    _exit(status);
+}
