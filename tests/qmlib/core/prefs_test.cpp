@@ -1,5 +1,6 @@
 #include "directorysearch.h"
 #include "encrypt.h"
+#include "platform.h"
 #include "prefs.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ protected:
         char pattern[] = "/tmp/qm_prefs_XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         mRoot = pattern;
+        mSavedCwd = fs::current_path();
         mData = mRoot / "data";
         mRes = mRoot / "res";
         fs::create_directories(mData);
@@ -48,6 +50,7 @@ protected:
     {
         TPrefs::SetBeforeRenameHook(nullptr);
         std::error_code ec;
+        fs::current_path(mSavedCwd, ec);
         fs::remove_all(mRoot, ec);
     }
 
@@ -59,7 +62,7 @@ protected:
         return new TPrefs(str(keyText), true, str(mData.c_str()), str(mRes.c_str()));
     }
 
-    fs::path mRoot, mData, mRes;
+    fs::path mRoot, mData, mRes, mSavedCwd;
 };
 
 }  // namespace
@@ -278,6 +281,31 @@ TEST_F(PrefsTest, TwoInstallsShareTheFile)
     std::unique_ptr<TPrefs> a(Make());
     EXPECT_EQ(str("A"), a->GetStr("v", "", -1));
     EXPECT_EQ(str("Al"), a->GetStr("name", "", 0));
+}
+
+TEST_F(PrefsTest, PlatformFoldersAndWorkingDirectory)
+{
+    // The platform form reads the install key relative to the working
+    // directory, the resource folder.
+    fs::current_path(mRes);
+    SetInstallKey("from-cwd");
+    std::string expected = "./prefs.dat";
+    if (TPlatform* platform = TPlatform::GetInstance()) {
+        char folder[512] = "";
+        platform->GetDataDirectory(folder, false);
+        if (folder[0])
+            expected = std::string(folder) + "/prefs.dat";
+    }
+    {
+        TPrefs prefs(str(), false);
+        EXPECT_EQ(str(expected.c_str()), prefs.GetPath());
+        EXPECT_EQ(str("from-cwd"), prefs.GetInstallKey());
+    }
+    fs::remove(mRes / "assets/install.txt");
+    {
+        TPrefs prefs(str(), false);
+        EXPECT_EQ(str(mRes.c_str()), prefs.GetInstallKey());
+    }
 }
 
 TEST_F(PrefsTest, SaveFlagClearWritesNothing)
