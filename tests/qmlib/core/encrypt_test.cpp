@@ -285,8 +285,7 @@ TEST(Encrypt, KeyIsEveryDecodedByteIncludingPadding)
     for (const char* keyText : {"AAECAwQFBgc=", "AAECAwQFBgc"}) {
         TEncrypt enc{str(keyText)};
         unsigned char out[8];
-        // Deciphering the block raw: its last byte 't' (116) is no pad count,
-        // so check the bytes through the cipher of the same key instead.
+        // The first block of the raw output is the data block under that key.
         int need = enc.EncryptBinary("plaintxt", 8, nullptr, 0, false);
         ASSERT_EQ(16, need);
         std::vector<unsigned char> c(need);
