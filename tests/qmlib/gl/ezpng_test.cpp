@@ -185,6 +185,45 @@ TEST_F(EzPng, FormatsComeBackAsBgraInAPowerOfTwoSquare)
     }
 }
 
+TEST_F(EzPng, GreyKeyBecomesAlpha)
+{
+    PngSpec spec = Encode(4, 1, PNG_COLOR_TYPE_GRAY, 8, [](int x, int) { return Rgba{uint8_t(x * 50), 0, 0, 255}; });
+    spec.transGrey = 50;
+    const std::string path = mFolder.Path("key.png");
+    ASSERT_TRUE(fixtures::WritePng(path, spec));
+    PngImage image;
+    Load(image, path);
+    ASSERT_TRUE(image.ok) << image.log;
+    EXPECT_EQ(1, image.hasAlpha);
+    EXPECT_EQ(255, image.At(0, 0)[3]);
+    EXPECT_EQ(0, image.At(1, 0)[3]);
+    EXPECT_EQ(50, image.At(1, 0)[2]);
+    EXPECT_EQ(255, image.At(2, 0)[3]);
+}
+
+TEST_F(EzPng, GammaIsCorrectedToTheDisplay)
+{
+    struct Case {
+        double fileGamma;
+        int expected;
+    };
+    // Mid grey 128: unchanged without gAMA or at 1/2.2; linear data is raised
+    // to the power 1/2.2.
+    const Case cases[] = {{0, 128}, {1 / 2.2, 128}, {1.0, 186}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileGamma);
+        PngSpec spec = Encode(2, 2, PNG_COLOR_TYPE_GRAY, 8, [](int, int) { return Rgba{128, 0, 0, 255}; });
+        spec.gamma = c.fileGamma;
+        const std::string path = mFolder.Path("gamma.png");
+        ASSERT_TRUE(fixtures::WritePng(path, spec));
+        PngImage image;
+        Load(image, path);
+        ASSERT_TRUE(image.ok) << image.log;
+        EXPECT_NEAR(c.expected, image.At(1, 1)[0], 1);
+        EXPECT_EQ(255, image.At(1, 1)[3]);
+    }
+}
+
 TEST_F(EzPng, ReplacesABufferPassedIn)
 {
     const std::string path = mFolder.Path("small.png");

@@ -31,6 +31,8 @@ struct PngSpec {
     std::vector<uint8_t> rows;       // packed rows as stored in the file, top row first
     std::vector<png_color> palette;  // palette images
     std::vector<uint8_t> trans;      // tRNS values of the first palette entries
+    int transGrey = -1;              // tRNS grey value of a grey image, -1 for none
+    double gamma = 0;                // gAMA value, 0 for none
 };
 
 // Bytes of one packed row.

@@ -68,6 +68,13 @@ __attribute__((noinline)) bool WritePngRaw(PngWrite* w, const PngSpec* spec, png
         png_set_PLTE(w->png, w->info, spec->palette.data(), int(spec->palette.size()));
     if (!spec->trans.empty())
         png_set_tRNS(w->png, w->info, spec->trans.data(), int(spec->trans.size()), nullptr);
+    if (spec->transGrey >= 0) {
+        png_color_16 key{};
+        key.gray = png_uint_16(spec->transGrey);
+        png_set_tRNS(w->png, w->info, nullptr, 0, &key);
+    }
+    if (spec->gamma > 0)
+        png_set_gAMA(w->png, w->info, spec->gamma);
     png_write_info(w->png, w->info);
     png_write_image(w->png, rows);
     png_write_end(w->png, nullptr);
