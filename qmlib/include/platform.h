@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 class TPlatformData;
 class TEvent;
@@ -17,6 +18,9 @@ class TSoundManager;
 class TStringTable;
 class TDisplayHandler;
 class TMainWindow;
+class TTexture;
+class TPoint;
+struct TColor;
 
 // The platform singleton: event pump, timer, files and data folders, display
 // and drawing wrappers, task lists and the engine's managers.
@@ -87,6 +91,9 @@ public:
     static uint32_t Timer();
     // Tests replace the time source; null restores the real clock.
     static void SetTimerSource(uint32_t (*source)());
+    // Tests replace the clock under Timer (milliseconds since the origin,
+    // before the clamp); null restores the monotonic clock.
+    static void SetElapsedSource(int64_t (*source)());
 
     // The C library's rand, seeded from the time at start-up.
     static int Rand();
@@ -121,6 +128,15 @@ public:
     void PopViewport();
     void GetViewport(TRect* out);
     void SetFilteringMode(EFilteringModes mode);
+    void SetTexture(std::shared_ptr<TTexture> texture);
+    // Fills the rectangle of the screen, or of the target texture when given.
+    void FillRect(int left, int top, int right, int bottom, const TColor* color, std::shared_ptr<TTexture> target);
+    // Drawing into a texture and back to the screen.
+    bool BeginRenderTarget(std::shared_ptr<TTexture> target);
+    void EndRenderTarget();
+    // A null image does nothing; else the system cursor is hidden and the
+    // image drawn as the cursor.
+    void SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot);
 
     // Opens the address in the user's web browser, without a shell.
     void OpenBrowser(const char* address);

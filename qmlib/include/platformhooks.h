@@ -7,8 +7,6 @@
 
 class TWindowManager;
 class TSoundManager;
-class TStringTable;
-class TAssetManager;
 class TFontData;
 class TQmMiniVecDraw;
 class TDisplayHandler;
@@ -36,19 +34,6 @@ public:
     virtual void PauseAllSounds(TSoundManager*, bool pause) = 0;
 };
 
-class TStringTableHook {
-public:
-    virtual ~TStringTableHook() {}
-    virtual TStringTable* CreateStringTable() = 0;
-    virtual bool Load(TStringTable*, const char* fileName) = 0;
-};
-
-class TAssetHook {
-public:
-    virtual ~TAssetHook() {}
-    virtual TAssetManager* CreateAssetManager() = 0;
-};
-
 class TTextHook {
 public:
     virtual ~TTextHook() {}
@@ -62,8 +47,6 @@ public:
 struct TPlatformHooks {
     static TWindowSystemHook* sWindowSystem;
     static TSoundHook* sSound;
-    static TStringTableHook* sStringTable;
-    static TAssetHook* sAssets;
     static TTextHook* sText;
     // Installed as the platform's display handler at start-up; not owned.
     static TDisplayHandler* sDisplayHandler;

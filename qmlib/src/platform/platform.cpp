@@ -8,6 +8,8 @@
 #include "platformdata.h"
 #include "platformhooks.h"
 #include "rect.h"
+#include "assetmanager.h"
+#include "stringtable.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,8 +26,6 @@
 
 TWindowSystemHook* TPlatformHooks::sWindowSystem = nullptr;
 TSoundHook* TPlatformHooks::sSound = nullptr;
-TStringTableHook* TPlatformHooks::sStringTable = nullptr;
-TAssetHook* TPlatformHooks::sAssets = nullptr;
 TTextHook* TPlatformHooks::sText = nullptr;
 TDisplayHandler* TPlatformHooks::sDisplayHandler = nullptr;
 
@@ -69,10 +69,8 @@ TPlatformData::TPlatformData()
     mUserDataDir[0] = mCommonDataDir[0] = mVersion[0] = mResourceDir[0] = '\0';
     if (TPlatformHooks::sWindowSystem)
         mWindowManager = TPlatformHooks::sWindowSystem->CreateWindowManager();
-    if (TPlatformHooks::sAssets)
-        mAssetManager = TPlatformHooks::sAssets->CreateAssetManager();
-    if (TPlatformHooks::sStringTable)
-        mStringTable = TPlatformHooks::sStringTable->CreateStringTable();
+    mAssetManager = TAssetManager::GetInstance();
+    mStringTable = new TStringTable;
     if (TPlatformHooks::sText)
         mFontCache = TPlatformHooks::sText->CreateFontCache();
     // Fixes the timer's origin no later than now.
@@ -86,6 +84,8 @@ TPlatformData::~TPlatformData()
     mFontCache = nullptr;
     delete mMainWindow;
     delete mEventSource;
+    // Nothing reads the string table after tear-down.
+    delete mStringTable;
 }
 
 void TPlatformData::SetResourceFolder(const char* folder)
@@ -183,9 +183,7 @@ TPlatform::TPlatform(TPlatformData* data) : mData(data)
     TWindowSystemHook* windows = TPlatformHooks::sWindowSystem;
     if (windows && mData->mWindowManager)
         windows->AttachWindowScript(mData->mWindowManager);
-    if (TPlatformHooks::sStringTable && mData->mStringTable &&
-        TPlatformHooks::sStringTable->Load(mData->mStringTable, "assets/strings.xml") && windows &&
-        mData->mWindowManager)
+    if (mData->mStringTable->LoadStringTable("assets/strings.xml") && windows && mData->mWindowManager)
         windows->EnableStringTable(mData->mWindowManager, true);
 
     WriteDbg("Version %s.", mData->mVersion);
@@ -419,6 +417,39 @@ void TPlatform::SetFilteringMode(EFilteringModes mode)
 {
     if (mData->mDisplayHandler)
         mData->mDisplayHandler->SetFilteringMode(mode);
+}
+
+void TPlatform::SetTexture(std::shared_ptr<TTexture> texture)
+{
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->SetTexture(texture);
+}
+
+void TPlatform::FillRect(int left, int top, int right, int bottom, const TColor* color,
+                         std::shared_ptr<TTexture> target)
+{
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->FillRect(left, top, right, bottom, color, target);
+}
+
+bool TPlatform::BeginRenderTarget(std::shared_ptr<TTexture> target)
+{
+    return mData->mDisplayHandler && mData->mDisplayHandler->BeginRenderTarget(target.get());
+}
+
+void TPlatform::EndRenderTarget()
+{
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->EndRenderTarget();
+}
+
+void TPlatform::SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot)
+{
+    if (!image)
+        return;
+    TMainWindow::HideSystemCursor();
+    if (mData->mDisplayHandler)
+        mData->mDisplayHandler->SetCursor(image, hotSpot);
 }
 
 void TPlatform::Exit(int status)

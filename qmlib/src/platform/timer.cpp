@@ -13,6 +13,14 @@ Clock::time_point& Origin()
 }
 
 uint32_t (*gTimerSource)() = nullptr;
+int64_t (*gElapsedSource)() = nullptr;
+
+int64_t Elapsed()
+{
+    if (gElapsedSource)
+        return gElapsedSource();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Origin()).count();
+}
 
 } // namespace
 
@@ -20,7 +28,7 @@ uint32_t TPlatform::Timer()
 {
     if (gTimerSource)
         return gTimerSource();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Origin()).count();
+    const int64_t ms = Elapsed();
     if (ms <= 0)
         return 0;
     if (ms >= 4294967295LL)
@@ -31,4 +39,9 @@ uint32_t TPlatform::Timer()
 void TPlatform::SetTimerSource(uint32_t (*source)())
 {
     gTimerSource = source;
+}
+
+void TPlatform::SetElapsedSource(int64_t (*source)())
+{
+    gElapsedSource = source;
 }

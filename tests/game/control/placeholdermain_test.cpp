@@ -1,0 +1,73 @@
+#include "event.h"
+#include "mainwindow.h"
+#include "platform.h"
+#include "platformdata.h"
+#include "task.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+void Main(TPlatform* platform, const char* commandLine);
+
+namespace {
+
+// Asks for the quit after a few idle steps.
+class QuitLater : public TTask {
+public:
+    explicit QuitLater(int* ticks) : mTicks(ticks) {}
+    bool DoTask() override
+    {
+        if (++*mTicks == 5)
+            RequestQuit();
+        return true;
+    }
+
+private:
+    int* mTicks;
+};
+
+int gTicks = 0;
+bool gWindowOpened = false;
+std::string gGlVersion;
+
+void RunMain(TPlatform* platform, const char* commandLine)
+{
+    platform->AdoptTask(new QuitLater(&gTicks));
+    Main(platform, commandLine);
+    TMainWindow* window = platform->GetMainWindow();
+    gWindowOpened = window && window->Exists();
+    // The game's own GL calls reach the window's context.
+    const GLubyte* version = glGetString(GL_VERSION);
+    gGlVersion = version ? reinterpret_cast<const char*>(version) : "";
+}
+
+TEST(PlaceholderMainTest, OpensTheDisplayAndReturnsOnTheQuitRecord)
+{
+    char pattern[] = "/tmp/qmplaceholderXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string scratch = pattern;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    setenv("FERNHOLLOW_RESOURCES", scratch.c_str(), 1);
+
+    char program[] = "fernhollow";
+    char* argv[] = {program, nullptr};
+    QuillmoreExec(1, argv, RunMain, false);
+
+    unsetenv("FERNHOLLOW_RESOURCES");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(chdir(cwd), 0);
+    std::system(("rm -rf '" + scratch + "'").c_str());
+
+    EXPECT_EQ(gTicks, 5);
+    EXPECT_TRUE(gWindowOpened);
+    EXPECT_FALSE(gGlVersion.empty());
+}
+
+} // namespace

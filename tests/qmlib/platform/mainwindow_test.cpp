@@ -1,0 +1,88 @@
+#include "platformfixture.h"
+
+#include "event.h"
+#include "mainwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Only what the check needs of GL, called through the context's entry points.
+typedef void (*ClearColorFn)(float, float, float, float);
+typedef void (*ClearFn)(unsigned);
+typedef void (*ReadPixelsFn)(int, int, int, int, unsigned, unsigned, void*);
+typedef const unsigned char* (*GetStringFn)(unsigned);
+const unsigned kColorBufferBit = 0x4000, kRgba = 0x1908, kUnsignedByte = 0x1401, kVersion = 0x1F02;
+
+struct WindowReport {
+    bool opened = false;
+    int width = 0, height = 0;
+    std::string version;
+    unsigned char pixel[4] = {};
+    int eventsUntilQuit = -1;
+};
+WindowReport gReport;
+
+void OpenDrawAndQuit(TPlatform* platform, const char*)
+{
+    platform->SetWindowTitle("Caf\xE9");
+    platform->SetDisplay(800, 600, false);
+    TMainWindow* window = platform->GetMainWindow();
+    gReport.opened = window && window->Exists();
+    if (!gReport.opened)
+        return;
+    // A second call only changes the mode.
+    platform->SetDisplay(800, 600, false);
+    EXPECT_EQ(platform->GetMainWindow(), window);
+    window->GetSize(&gReport.width, &gReport.height);
+
+    auto getString = reinterpret_cast<GetStringFn>(window->GetProcAddress("glGetString"));
+    auto clearColor = reinterpret_cast<ClearColorFn>(window->GetProcAddress("glClearColor"));
+    auto clear = reinterpret_cast<ClearFn>(window->GetProcAddress("glClear"));
+    auto readPixels = reinterpret_cast<ReadPixelsFn>(window->GetProcAddress("glReadPixels"));
+    if (getString && clearColor && clear && readPixels) {
+        const unsigned char* version = getString(kVersion);
+        gReport.version = version ? reinterpret_cast<const char*>(version) : "";
+        clearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        clear(kColorBufferBit);
+        readPixels(400, 300, 1, 1, kRgba, kUnsignedByte, gReport.pixel);
+        window->Swap();
+    }
+
+    RequestQuit();
+    TEvent e;
+    for (int i = 0; i < 1000; ++i) {
+        platform->GetEvent(&e);
+        if (e.type == TEvent::kEventQuit) {
+            gReport.eventsUntilQuit = i + 1;
+            break;
+        }
+    }
+}
+
+TEST_F(PlatformTest, OpensTheWindowHeadlessAndClosesIt)
+{
+    delete mPlatform;
+    mPlatform = nullptr;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("FERNHOLLOW_RESOURCES", mScratch.Path().c_str(), 1);
+    char program[] = "game";
+    char* argv[] = {program, nullptr};
+    QuillmoreExec(1, argv, OpenDrawAndQuit, false);
+    unsetenv("FERNHOLLOW_RESOURCES");
+
+    ASSERT_TRUE(gReport.opened);
+    EXPECT_EQ(gReport.width, 800);
+    EXPECT_EQ(gReport.height, 600);
+    EXPECT_FALSE(gReport.version.empty());
+    EXPECT_EQ(gReport.pixel[0], 255);
+    EXPECT_EQ(gReport.pixel[1], 0);
+    EXPECT_EQ(gReport.pixel[2], 0);
+    EXPECT_GE(gReport.eventsUntilQuit, 1);
+    EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+}
+
+} // namespace
