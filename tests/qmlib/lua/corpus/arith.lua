@@ -1,0 +1,20 @@
+-- Arithmetic, comparison, logic and concatenation operators.
+print(1 + 2, 7 - 10, 6 * 7, 7 / 2, -3, - -3, 2 * -3)
+print(1 + 2 * 3, (1 + 2) * 3, 10 - 4 - 3, 24 / 4 / 2, -2 * -2)
+print("10" + 1, "3" * "4", 10 .. 20, "0.5" + 0, " 7 " * 1)
+print(1 < 2, 2 < 1, 1 <= 1, 2 >= 3, 3 > 2, 1 == 1, 1 ~= 1)
+print("a" < "b", "abc" < "abd", "Z" < "a", "" < "a", "a" < "aa", "b" <= "b")
+print(nil == false, 0 == false, "" == false, {} == {})
+print(not nil, not false, not 0, not "", not not 1)
+print(1 and 2, nil and 2, false and nil, 1 or 2, nil or 2, false or nil, nil or false)
+print(1 and nil or 3, 1 == 1 and "yes" or "no", 1 == 2 and "yes" or "no")
+print("a" .. "b" .. "c", "x" .. 1 .. 2, 1.5 .. "", -0.25 .. "|")
+print(1 .. 2 == "12", "1" + "2" == 3)
+local a, b = 10, 3
+print(a / b, a - b * 3, (a - b) * 3, a * b / b)
+print(2 + 3 < 4 + 2, "x" .. "y" == "xy", 1 < 2 == true)
+print(not 1 == 2, not (1 == 2))
+print(1e308 * 10 == 1e309, -(1e308 * 10))
+local big = 2147483647
+print(big + 1, -big - 2, big * 2)
+print(4294967295, 4294967296 / 2)

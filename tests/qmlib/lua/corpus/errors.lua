@@ -1,0 +1,43 @@
+-- Runtime error messages with variable descriptions, and error values.
+local function q(ok, m) print(ok, (string.gsub(tostring(m), "[`']", "'"))) end
+q(pcall(function() return undefinedglobal.x end))
+q(pcall(function() local t; return t.x end))
+q(pcall(function() local t = {}; return t.a.b end))
+q(pcall(function() undefinedfunc() end))
+q(pcall(function() local f; f() end))
+q(pcall(function() local t = {}; t.m() end))
+q(pcall(function() local t = {}; t:m() end))
+q(pcall(function() return 1 + nil end))
+q(pcall(function() local s = "abc"; return s + 1 end))
+q(pcall(function() return {} .. "" end))
+q(pcall(function() local b = true; return "x" .. b end))
+q(pcall(function() return 1 < "2" end))
+q(pcall(function() return {} < 1 end))
+q(pcall(function() return nil > 1 end))
+q(pcall(function() return "a" <= {} end))
+q(pcall(function() local t = {}; t[nil] = 1 end))
+q(pcall(function() local x = 5; x.field = 1 end))
+q(pcall(function() return -"abc" end))
+local up = nil
+q(pcall(function() return up.x end))
+q(pcall(function() return up() end))
+q(pcall(function() return ("x")() end))
+q(pcall(function() error("plain", 0) end))
+q(pcall(function() error("here") end))
+q(pcall(function() error(setmetatable({}, {__tostring = function() return "tostr err" end})) end))
+local function lvl1() error("deep", 3) end
+local function lvl2() lvl1() end
+local function lvl3() lvl2() end
+q(pcall(lvl3))
+local function rec() return 1 + rec() end
+local ok, m = pcall(rec)
+print(ok, string.find(m, "stack overflow") ~= nil)
+local ok2, m2 = pcall(function() local t = setmetatable({}, {}); getmetatable(t).__index = t; return t.x end)
+print(ok2, m2)
+print(pcall(pcall))
+print(select == nil, pcall(pcall, error, "e"))
+local co = coroutine.create(function() local x = nil; return x.y end)
+q(coroutine.resume(co))
+q(pcall(string.rep))
+q(pcall(function() local a = {}; return a.b.c.d end))
+q(pcall(function() return math_missing.floor(1) end))

@@ -1,0 +1,2 @@
+-- returns nothing: require gives true
+local x = 1

@@ -1,0 +1,41 @@
+-- string.find with plain search and patterns; captures and pattern errors.
+local function q(ok, m) print(ok, (string.gsub(tostring(m), "[`']", "'"))) end
+local s = "hello world from lua"
+print(string.find(s, "world"), string.find(s, "o"), string.find(s, "o", 6), string.find(s, "xyz"))
+print(string.find(s, "o", -3), string.find(s, "l", -100), string.find(s, "", 3), string.find(s, "", 100))
+print(string.find("a.b", ".", 1, true), string.find("a.b", "%."), string.find("a+b", "+", 1, true))
+print(string.find(s, "^hello"), string.find(s, "^world"), string.find(s, "lua$"), string.find(s, "world$"))
+print(string.find("x$y", "$y"), string.find("^a", "^^a"))
+print(string.find(s, "w...d"), string.find(s, "(o)(r)"), string.find(s, "l+"), string.find(s, "l*"))
+print(string.find("aaab", "a-b"), string.find("aaab", "a*b"), string.find("aaab", "a+"), string.find("b", "a?b"))
+print(string.find("abc123def", "%d+"), string.find("abc123def", "%a+", 4), string.find("  x", "%S"))
+print(string.find("key = value", "(%w+)%s*=%s*(%w+)"))
+print(string.find("f(a(b)c)d", "%b()"), string.find("no parens", "%b()"), string.find("[[x]]", "%b[]"))
+print(string.find("hello", "()ll()"), string.find("hello", "(h)(e)(l)(l)(o)"))
+print(string.find("abcabc", "(abc)%1"), string.find("xyyx", "(.)(.)%2%1"), string.find("abab", "(ab)%1%1"))
+print(string.find("THE (quick) fox", "%((%a+)%)"), string.find("a,b;c", "[,;]"), string.find("x-y", "[a%-]"))
+print(string.find("Hello", "[A-Z][a-z]+"), string.find("hello", "[^aeiou]+"), string.find("123abc", "[%a]+"))
+print(string.find("a]b", "[]]"), string.find("a^b", "[b^]"), string.find("a-b", "[a-]", 2))
+print(string.find("one\0two", "%z"), string.find("one\0two", "[%z]"), string.find("tab\there", "%c"))
+for _, cl in ipairs({"%a", "%c", "%d", "%l", "%p", "%s", "%u", "%w", "%x", "%A", "%D", "%S", "%W", "%X", "%U", "%L", "%P", "%C"}) do
+  local first = string.find("aZ 9!\n_f", cl)
+  acc = (acc or "") .. cl .. "=" .. tostring(first) .. " "
+end
+print(acc)
+acc = nil
+print(string.find("[x]", "%[x%]"), string.find("%", "%%"), string.find("a.b", "a.b"), string.find("a..", "%.%."))
+print(string.find("aaa", "a-", 2), string.find("aaa", "a-$"), string.find("", "^$"), string.find("x", "^$"))
+print(string.find("  trim  ", "^%s*(.-)%s*$"))
+print(string.find("date 2004-05-06", "(%d+)-(%d+)-(%d+)"))
+q(pcall(string.find, "x", "%"))
+q(pcall(string.find, "x", "[a"))
+q(pcall(string.find, "x", "[a%"))
+q(pcall(string.find, "x", "(x"))
+q(pcall(string.find, "x1", "x%d)"))
+q(pcall(string.find, "xx", "(x)%2"))
+q(pcall(string.find, "x", "%1"))
+q(pcall(string.find, "x", "%b"))
+q(pcall(string.find, string.rep("a", 40), string.rep("(a)", 33)))
+print(string.find(string.rep("a", 40), string.rep("(a)", 32)) ~= nil)
+q(pcall(string.find))
+q(pcall(string.find, "x"))

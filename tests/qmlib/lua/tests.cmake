@@ -1,0 +1,31 @@
+# The Lua corpus: every corpus/*.lua runs under qmlua and its output is compared
+# with the expected files; programs listed in corpus/pending.txt are left out.
+set(_lua_corpus "${CMAKE_CURRENT_LIST_DIR}/corpus")
+set(_lua_tests "${CMAKE_CURRENT_LIST_DIR}")
+if(TARGET qmlua)
+  file(GLOB _lua_progs RELATIVE "${_lua_corpus}" CONFIGURE_DEPENDS "${_lua_corpus}/*.lua")
+  set(_lua_pending "")
+  if(EXISTS "${_lua_corpus}/pending.txt")
+    file(STRINGS "${_lua_corpus}/pending.txt" _lines)
+    foreach(_l ${_lines})
+      if(_l MATCHES "^([A-Za-z0-9_]+\\.lua)")
+        list(APPEND _lua_pending "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endif()
+  foreach(_p ${_lua_progs})
+    if(_p IN_LIST _lua_pending)
+      continue()
+    endif()
+    get_filename_component(_n "${_p}" NAME_WE)
+    add_test(NAME lua_corpus.${_n}
+             COMMAND ${CMAKE_COMMAND} -DQMLUA=$<TARGET_FILE:qmlua> -DDIR=${_lua_corpus} -DPROG=${_p}
+                     -DOUTDIR=${CMAKE_CURRENT_BINARY_DIR}/lua_corpus -P ${_lua_tests}/run_corpus.cmake)
+    set_tests_properties(lua_corpus.${_n} PROPERTIES TIMEOUT 120)
+  endforeach()
+endif()
+find_program(QM_LUA51 lua5.1)
+if(QM_LUA51)
+  add_test(NAME lua_corpus_expected_match_lua51
+           COMMAND ${CMAKE_COMMAND} -DLUA=${QM_LUA51} -DDIR=${_lua_corpus} -P ${_lua_tests}/check_lua51.cmake)
+endif()
