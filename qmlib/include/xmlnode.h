@@ -57,7 +57,7 @@ public:
 
     str GetName() const { return m_name; }
     void SetName(const char* name);
-    str GetContent() const { return m_content; }
+    str GetContent() const;
     void SetContent(const char* content);
 
     bool HasChildren() const { return !m_children.empty(); }
@@ -121,7 +121,12 @@ private:
     Attribute* FindAttribute(const char* name);
     const Attribute* FindAttribute(const char* name) const;
 
-    str m_content;
+    void FlushContent() const;
+
+    mutable str m_content;
+    // Text pieces not yet joined into m_content: appending piece by piece to a
+    // str would rescan the whole text each time.
+    mutable std::string m_pendingContent;
     int m_contentLength;
     str m_name;
     std::vector<std::unique_ptr<TXmlNode>> m_children;

@@ -48,10 +48,27 @@ void TXmlNode::OnContent(const str& text, int n)
         n = available;
     if (n <= 0)
         return;
-    if (m_contentLength != 0)
-        m_content += str(" ");
-    m_content += str(text.c_str(), n);
-    m_contentLength = m_content.length();
+    if (m_contentLength != 0) {
+        m_pendingContent += ' ';
+        ++m_contentLength;
+    }
+    m_pendingContent.append(text.c_str(), static_cast<size_t>(n));
+    m_contentLength += n;
+}
+
+void TXmlNode::FlushContent() const
+{
+    if (m_pendingContent.empty())
+        return;
+    m_content += str(m_pendingContent.data(), static_cast<int>(m_pendingContent.size()));
+    m_pendingContent.clear();
+    m_pendingContent.shrink_to_fit();
+}
+
+str TXmlNode::GetContent() const
+{
+    FlushContent();
+    return m_content;
 }
 
 void TXmlNode::OnAttribute(const str& name, const str& value, bool quoted)
@@ -63,6 +80,7 @@ void TXmlNode::SetName(const char* name) { m_name = str(name ? name : ""); }
 
 void TXmlNode::SetContent(const char* content)
 {
+    m_pendingContent.clear();
     m_content = str(content ? content : "");
     m_contentLength = m_content.length();
 }
@@ -102,7 +120,7 @@ TXmlNode* TXmlNode::GetChild(const char* name) const
 str TXmlNode::GetChildContent(const char* name) const
 {
     const TXmlNode* child = GetChild(name);
-    return child ? child->m_content : str();
+    return child ? child->GetContent() : str();
 }
 
 void TXmlNode::ResetChildren() { m_childCursor = 0; }
@@ -182,6 +200,7 @@ void TXmlNode::Clear()
     m_attributes.clear();
     m_name = str();
     m_content = str();
+    m_pendingContent.clear();
     m_contentLength = 0;
     m_childCursor = kEnd;
     m_attributeCursor = kEnd;
@@ -323,6 +342,7 @@ void TXmlNode::Write(std::string& out, int indentation) const
     }
     out += ">\n";
     if (m_contentLength != 0) {
+        FlushContent();
         out.append(k, ' ');
         XmlAppendEscaped(out, m_content.c_str());
         out += '\n';

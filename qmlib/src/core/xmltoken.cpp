@@ -20,8 +20,6 @@ const int kCodeLen[5] = { 4, 3, 3, 5, 5 };
 // never writes more than "&#-128;".
 const int kMaxNumericRef = 12;
 
-const int kTokenReserve = 256;
-
 // Zero bytes count as white space: a str cannot hold them.
 bool IsSpace(int c)
 {
@@ -173,7 +171,6 @@ str qmGetToken(TGetChar* source, bool* quoted, bool* escaped, int* length)
         return str();
 
     std::string token;
-    token.reserve(kTokenReserve);
     char unit[4];
     int n = 0;
     int c;

@@ -286,6 +286,27 @@ TEST(XmlReader, NestingPastTheCapStopsTheParse)
     }
 }
 
+TEST(XmlReader, LongContentAndManySiblingsStayLinear)
+{
+    std::string input = "<a>";
+    for (int i = 0; i < 100000; ++i)
+        input += "w\n";
+    input += "</a><r>";
+    for (int i = 0; i < 10000; ++i)
+        input += "<c k=\"v\"/>";
+    input += "</r>";
+    TXmlNode doc;
+    doc.ParseString(input.c_str());
+    EXPECT_EQ(doc.GetChildContent("a").length(), 2 * 100000 - 1);
+    TXmlNode* r = doc.GetChild("r");
+    ASSERT_NE(r, nullptr);
+    int count = 0;
+    r->ResetChildren();
+    while (r->GetNextChild(nullptr, nullptr))
+        ++count;
+    EXPECT_EQ(count, 10000);
+}
+
 TEST(XmlRoundTrip, PreferencesShapedTree)
 {
     // An unnamed outer element holding install sections with one global and
