@@ -7,7 +7,8 @@
 namespace DataFolders {
 
 // The user data folder: $XDG_DATA_HOME/<app> when the variable holds an
-// absolute path, else <home>/.local/share/<app>. Null arguments count as unset.
+// absolute path, else <home>/.local/share/<app>; the empty string when neither
+// is an absolute path. Null arguments count as unset.
 std::string UserFolder(const char* xdgDataHome, const char* home, const char* appName);
 
 // The folder for files shared by every user of the machine.

@@ -164,6 +164,12 @@ struct TGlobal {
     static TPlatform*& Cell();
 };
 
+// Hides the system cursor when it is visible.
+void HideSystemCursor();
+// Called when the main window's size changes; the system tracks the mouse
+// entering and leaving the window itself, so there is nothing to rebuild.
+void BuildMouseTracker();
+
 // The engine's entry: builds the platform, calls start(platform, command line)
 // once, tears down. The command line is every argument, the program path
 // first, each followed by one space. The flag is ignored here.

@@ -47,8 +47,9 @@ std::string UserFolder(const char* xdgDataHome, const char* home, const char* ap
     // The base-directory convention ignores a relative value.
     if (IsAbsolute(xdgDataHome))
         return Join(xdgDataHome, appName);
-    std::string base = home ? home : "";
-    return Join(Join(base, ".local/share"), appName);
+    if (!IsAbsolute(home))
+        return std::string();
+    return Join(Join(home, ".local/share"), appName);
 }
 
 std::string CommonFolder(const std::string& userFolder)

@@ -165,8 +165,12 @@ TPlatform::TPlatform(TPlatformData* data) : mData(data)
     TGlobal::Cell() = this;
     const char* appName = QM_APP_NAME;
 
-    const std::string user =
+    std::string user =
         DataFolders::UserFolder(std::getenv("XDG_DATA_HOME"), DataFolders::HomeFolder().c_str(), appName);
+    if (user.empty()) {
+        user = std::string("/tmp/") + appName + "-" + std::to_string(getuid());
+        WriteDbg("No home folder; user data in %s", user.c_str());
+    }
     const std::string common = DataFolders::CommonFolder(user);
     if (!CopyBounded(mData->mCommonDataDir, sizeof(mData->mCommonDataDir), common))
         WriteDbg("Common data dir path too long: %s", common.c_str());
@@ -451,6 +455,13 @@ void TPlatform::SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot)
     if (mData->mDisplayHandler)
         mData->mDisplayHandler->SetCursor(image, hotSpot);
 }
+
+void HideSystemCursor()
+{
+    TMainWindow::HideSystemCursor();
+}
+
+void BuildMouseTracker() {}
 
 void TPlatform::Exit(int status)
 {

@@ -66,6 +66,22 @@ TEST_F(PlatformTest, EntryHandsTheCommandLineWithASpaceAfterEveryArgument)
     EXPECT_EQ(gCommandLine, "");
 }
 
+TEST_F(PlatformTest, AMissingResourceFolderIsLoggedAndStartUpGoesOn)
+{
+    delete mPlatform;
+    mPlatform = nullptr;
+    setenv("FERNHOLLOW_RESOURCES", (mScratch.Path() + "/absent").c_str(), 1);
+    char program[] = "game";
+    char* argv[] = {program, nullptr};
+    gCommandLine.clear();
+    ::testing::internal::CaptureStderr();
+    QuillmoreExec(1, argv, RecordingStart, false);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    unsetenv("FERNHOLLOW_RESOURCES");
+    EXPECT_NE(log.find("ASSERT(resources) FAILED!! "), std::string::npos) << log;
+    EXPECT_EQ(gCommandLine, "game ");
+}
+
 // ---- resources ----
 
 TEST_F(PlatformTest, TranslateResourceLooksInTheResourceFolderThenUnderAssets)
@@ -140,6 +156,10 @@ TEST(DataFoldersTest, UserFolderFollowsTheBaseDirectoryRules)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DataFolders::UserFolder(c.xdg, "/home/zel", "game"), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    // Without a usable home only an absolute XDG_DATA_HOME gives a folder.
+    EXPECT_EQ(DataFolders::UserFolder("/srv/data", "", "game"), "/srv/data/game");
+    EXPECT_EQ(DataFolders::UserFolder(nullptr, "", "game"), "");
+    EXPECT_EQ(DataFolders::UserFolder("", "relative", "game"), "");
     EXPECT_EQ(DataFolders::CommonFolder("/home/zel/.local/share/game"), "/home/zel/.local/share/game/common");
 }
 
