@@ -15,7 +15,9 @@
 // where it stands. Declarations, DOCTYPEs and comments become body-less
 // children named by their first token. Any end tag closes the innermost open
 // element. Nesting deeper than kMaxDepth levels stops the parse there, with a
-// log line, keeping what was read.
+// log line, keeping what was read. Input that ends inside an element, an end
+// tag that names another element and a stray end tag are logged (once per
+// parse) and otherwise read as above.
 //
 // Writing (AsString) is a file format: no declaration, 4 spaces per level,
 // one attribute per line, content at the tag's own indentation, never a
@@ -117,6 +119,7 @@ private:
     static const size_t kEnd = static_cast<size_t>(-1);
 
     void ParseLevel(ParseState& state, int depth);
+    TXmlNode* ParseTag(TGetChar* source, bool* endTag, str* endName);
     void Write(std::string& out, int indentation) const;
     Attribute* FindAttribute(const char* name);
     const Attribute* FindAttribute(const char* name) const;

@@ -57,8 +57,10 @@ bool TStringTable::LoadStringTable(str path)
 {
     m_texts.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    if (!f) {
+        WriteDbg("String table: cannot open %s", path.c_str());
         return false;
+    }
     std::vector<char> data;
     char chunk[8192];
     size_t got;

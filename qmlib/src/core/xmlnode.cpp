@@ -23,6 +23,7 @@ bool StartsWith(const str& s, const char* prefix)
 struct TXmlNode::ParseState {
     TGetChar* source;
     bool stopped;
+    bool logged; // one line about damaged input per parse
 };
 
 TXmlNode::TXmlNode()
@@ -226,7 +227,7 @@ void TXmlNode::Parse(TGetChar* source)
 {
     if (!source)
         return;
-    ParseState state{ source, false };
+    ParseState state{ source, false, false };
     ParseLevel(state, 0);
 }
 
@@ -239,17 +240,23 @@ void TXmlNode::ParseLevel(ParseState& state, int depth)
         bool escaped = false;
         int length = 0;
         const str token = qmGetToken(state.source, &quoted, &escaped, &length);
-        if (length == 0)
+        if (length == 0) {
+            if (depth > 0 && !quoted && !state.logged) {
+                WriteDbg("XML: input ends inside <%s>", m_name.c_str());
+                state.logged = true;
+            }
             return;
+        }
         if (token[0] != '<' || escaped) {
             OnContent(token, length);
             continue;
         }
         bool endTag = false;
-        TXmlNode* element = ParseTag(state.source, &endTag);
+        str endName;
+        TXmlNode* element = ParseTag(state.source, &endTag, &endName);
         if (element) {
             if (depth >= kMaxDepth) {
-                WriteDbg("XML: elements nested deeper than %d levels, parse stopped at '%s'",
+                WriteDbg("XML: elements nested deeper than %d levels, parse stopped at <%s>",
                          static_cast<int>(kMaxDepth), element->m_name.c_str());
                 state.stopped = true;
                 return;
@@ -258,12 +265,23 @@ void TXmlNode::ParseLevel(ParseState& state, int depth)
             if (state.stopped)
                 return;
         }
-        if (endTag)
+        if (endTag) {
+            // "</>" ends the level of an unnamed element wherever it stands.
+            if (endName.length() > 0 && !state.logged && (depth == 0 || !(endName == m_name))) {
+                if (depth == 0)
+                    WriteDbg("XML: stray end tag </%s> ends the parse", endName.c_str());
+                else
+                    WriteDbg("XML: end tag </%s> closes <%s>", endName.c_str(), m_name.c_str());
+                state.logged = true;
+            }
             return;
+        }
     }
 }
 
-TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* endTag)
+TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* endTag) { return ParseTag(source, endTag, nullptr); }
+
+TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* endTag, str* endName)
 {
     // 0: tag name, 1: attribute names, 2: a value.
     int state = 0;
@@ -299,6 +317,8 @@ TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* endTag)
             if (plain && token[0] == '/') {
                 if (endTag)
                     *endTag = true;
+                if (endName)
+                    *endName = token.substr(1);
                 OnEndTag(token);
             } else {
                 element = OnOpenTag(token);

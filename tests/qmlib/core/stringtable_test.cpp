@@ -124,7 +124,9 @@ TEST_F(StringTableTest, MissingKeyLogsTheLabel)
 
 TEST_F(StringTableTest, MissingFileEmptiesTheTable)
 {
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(m_table.LoadStringTable(str("/nonexistent/assets/strings.xml")));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "String table: cannot open /nonexistent/assets/strings.xml\n");
     EXPECT_EQ(Get("hello"), "#####");
 }
 

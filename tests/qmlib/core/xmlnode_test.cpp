@@ -218,6 +218,29 @@ TEST(XmlReader, Cases)
         EXPECT_EQ(ParseDump(c.in), c.tree) << c.in;
 }
 
+TEST(XmlReader, DamagedInputIsLoggedOnce)
+{
+    const struct {
+        const char* in;
+        const char* log;
+    } cases[] = {
+        { "<a><b>t</c></a>", "XML: end tag </c> closes <b>\n" },
+        { "</x><a/>", "XML: stray end tag </x> ends the parse\n" },
+        { "<a k=\"v\" ", "XML: input ends inside <a>\n" },
+        { "<a><b>", "XML: input ends inside <b>\n" },
+        { "<a><b></c></d>", "XML: end tag </c> closes <b>\n" },
+        { "<a>t</a><b k=1/>", "" },
+        { "<?xml version=\"1.0\"?><!-- c --><r></r>", "" },
+        { "<><k></k></>", "" },
+        { "<r><a><>x</></r>", "" }, // "</>" closes the level where the unnamed element stands
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        ParseDump(c.in);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log) << c.in;
+    }
+}
+
 TEST(XmlReader, TextGoesToTheParsedNodeAndParsingAdds)
 {
     TXmlNode doc("doc");
