@@ -2,8 +2,9 @@
 #define QM_PLATFORMHOOKS_H
 
 // The services of other engine parts that the platform object calls. Each
-// part installs its hook in TPlatformHooks before QuillmoreExec builds the
-// platform; until then the pointer is null and the platform goes without.
+// part installs its hook in TPlatformHooks before the platform is built (the
+// entry's InstallEngineParts in exec.cpp is the place); until then the
+// pointer is null and the platform goes without.
 
 class TWindowManager;
 class TSoundManager;

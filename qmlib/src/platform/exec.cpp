@@ -17,6 +17,14 @@
 #include <string>
 #include <unistd.h>
 
+namespace {
+
+// Each engine part that the platform object drives (display handler, window
+// system, sound, fonts) installs its hook in TPlatformHooks here.
+void InstallEngineParts() {}
+
+} // namespace
+
 void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*), bool)
 {
     // Linux has no minimum system version to check.
@@ -36,6 +44,7 @@ void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*)
     if (!resources.empty() && chdir(resources.c_str()) != 0)
         WriteDbg("Cannot enter %s: %s", resources.c_str(), std::strerror(errno));
 
+    InstallEngineParts();
     TPlatformData* data = new TPlatformData;
     data->SetResourceFolder(resources.c_str());
     TPlatform* platform = new TPlatform(data);
