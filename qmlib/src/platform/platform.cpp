@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <ctime>
 #include <unistd.h>
 
 #ifndef QM_APP_NAME
@@ -53,7 +54,11 @@ bool CopyBounded(char* out, size_t size, const std::string& text)
 
 void RealSleep(uint32_t ms)
 {
-    usleep(static_cast<useconds_t>(ms) * 1000);
+    struct timespec wait;
+    wait.tv_sec = ms / 1000;
+    wait.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    // A signal cuts the sleep short, so a quit request is seen at once.
+    nanosleep(&wait, nullptr);
 }
 
 } // namespace
