@@ -40,10 +40,14 @@ void luaD_resetprotection(lua_State* L);
 // Parses (bin 0) or undumps (bin 1) the chunk in z, pushes its closure.
 int luaD_protectedparser(lua_State* L, Zio* z, int bin);
 void luaD_callhook(lua_State* L, int event, int line);
-// Prepares a call of the function at func; for a C function runs it and
-// returns its first result's position; for a Lua function returns null
-// (the VM then runs it). Returns PCRYIELD-marked results via L->ci state.
-StkId luaD_precall(lua_State* L, StkId func, int nresults);
+// Results of luaD_precall.
+#define PCRLUA 0    // a Lua function: its frame is ready for the VM
+#define PCRC 1      // a C function that has returned
+#define PCRYIELD 2  // a C function that yielded
+
+// Prepares a call of the function at func: runs a C function, or sets up
+// the frame of a Lua function.
+int luaD_precall(lua_State* L, StkId func, int nresults);
 void luaD_call(lua_State* L, StkId func, int nResults);
 int luaD_pcall(lua_State* L, Pfunc func, void* u, ptrdiff_t oldtop, ptrdiff_t ef);
 void luaD_poscall(lua_State* L, int wanted, StkId firstResult);

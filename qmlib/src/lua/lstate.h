@@ -58,6 +58,7 @@ struct global_State {
   void* (*frealloc)(void* block, size_t nsize);
   GCObject* gray;  // objects to traverse during the mark phase
   GCObject* weak;  // weak tables found during the mark phase
+  lu_byte gcrunning;  // a collection or its finalizers are running
 };
 
 // Per-thread state.

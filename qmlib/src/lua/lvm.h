@@ -20,8 +20,11 @@ const TObject* luaV_tonumber(const TObject* obj, TObject* n);
 int luaV_tostring(lua_State* L, StkId obj);
 // Converts a number in place to a wide string; 0 when not a number.
 int luaV_towstring(lua_State* L, StkId obj);
-const TObject* luaV_gettable(lua_State* L, const TObject* t, TObject* key, int loop);
-void luaV_settable(lua_State* L, const TObject* t, TObject* key, StkId val);
+// t[key] with metamethods, result into val.
+void luaV_gettable(lua_State* L, const TObject* t, TObject* key, StkId val);
+// t[key] = val with metamethods.
+void luaV_settable(lua_State* L, const TObject* t, TObject* key, const TObject* val);
+int luaV_lessequal(lua_State* L, const TObject* l, const TObject* r);
 // Runs Lua functions from L->ci until the call level `nexeccalls' returns
 // or a C function yields.
 void luaV_execute(lua_State* L, int nexeccalls);
