@@ -9,6 +9,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libogg-dev libvorbis-dev vorbis-tools
   libgtest-dev
+  libcurl4-openssl-dev
   lua5.1
 )
 
