@@ -28,14 +28,14 @@ public:
     };
 
     // Key details.
-    static const int kPaste = 0;
-    static const int kEscape = 27;
-    static const int kEnter = 13;
-    static const int kRight = 29;
-    static const int kLeft = 28;
+    static constexpr int kPaste = 0;
+    static constexpr int kEscape = 27;
+    static constexpr int kEnter = 13;
+    static constexpr int kRight = 29;
+    static constexpr int kLeft = 28;
 
     // Modifier flag of key-down records: the command key (Control here).
-    static const int kModifierCommand = 2;
+    static constexpr int kModifierCommand = 2;
 
     TEvent() : type(kEventIdle), detail(0), point(0, 0), modifiers(0) {}
     TEvent(int32_t t, int32_t d, const TPoint& p, int32_t m = 0) : type(t), detail(d), point(p), modifiers(m) {}
