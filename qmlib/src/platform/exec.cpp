@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -34,6 +35,9 @@ void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         WriteDbg("SDL: %s", SDL_GetError());
+    struct sigaction oldInt, oldTerm;
+    sigaction(SIGINT, nullptr, &oldInt);
+    sigaction(SIGTERM, nullptr, &oldTerm);
     InstallQuitSignals();
 
     const std::string executable = DataFolders::ExecutablePath();
@@ -75,6 +79,8 @@ void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*)
 
     delete platform;
     SDL_Quit();
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
 }
 
 void TPlatform::OpenBrowser(const char* address)
