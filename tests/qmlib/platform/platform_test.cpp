@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -64,6 +65,11 @@ TEST_F(PlatformTest, EntryHandsTheCommandLineWithASpaceAfterEveryArgument)
 
     QuillmoreExec(0, nullptr, RecordingStart, false);
     EXPECT_EQ(gCommandLine, "");
+
+    // The entry's signal handlers do not outlive it.
+    struct sigaction now;
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(PlatformTest, AMissingResourceFolderIsLoggedAndStartUpGoesOn)
