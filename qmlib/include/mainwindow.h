@@ -2,6 +2,7 @@
 #define QM_MAINWINDOW_H
 
 #include <cstdint>
+#include <string>
 
 // The program's one window with its OpenGL context (a compatibility profile),
 // and the system cursor. Made by the first TPlatform::SetDisplay; the display
@@ -13,15 +14,18 @@ public:
     TMainWindow(const TMainWindow&) = delete;
     TMainWindow& operator=(const TMainWindow&) = delete;
 
-    // Opens the window, width by height, titled with the Latin-1 text, and
+    // Titles are UTF-8, or Latin-1 when they are not valid UTF-8.
+    static std::string TitleAsUtf8(const char* title);
+
+    // Opens the window, width by height, titled with the text, and
     // makes its GL context current. False (with a log line) when the system
     // gives no window or no context.
-    bool Create(int width, int height, const char* titleLatin1);
+    bool Create(int width, int height, const char* title);
     bool Exists() const;
 
     void SetSize(int width, int height);
     void GetSize(int* width, int* height) const;
-    void SetTitle(const char* titleLatin1);
+    void SetTitle(const char* title);
     // Full screen at the desktop's resolution, or back to a window.
     bool SetFullscreen(bool on);
     void Raise();

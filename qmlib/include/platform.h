@@ -98,7 +98,7 @@ public:
     // The C library's rand, seeded from the time at start-up.
     static int Rand();
 
-    str GetVersion() const;
+    const char* GetVersion() const;
     // Copies the user data folder (false) or the common data folder (true)
     // into the buffer, which holds 512 bytes.
     void GetDataDirectory(char* out, bool common) const;
@@ -115,7 +115,7 @@ public:
     void SetDisplay(int width, int height, bool fullscreen);
     bool SetFullscreen(bool on);
     bool IsFullscreen() const;
-    // The text is Latin-1.
+    // UTF-8 text, or Latin-1 when it is not valid UTF-8.
     void SetWindowTitle(const char* title);
 
     bool BeginDraw(bool copyFront);

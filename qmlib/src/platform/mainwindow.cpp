@@ -11,8 +11,45 @@ namespace {
 // Whether the system cursor is to be shown; applied when video is up.
 bool gCursorShown = true;
 
-std::string Latin1ToUtf8(const char* text)
+bool IsUtf8(const unsigned char* p)
 {
+    while (*p) {
+        int extra;
+        unsigned cp;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        } else if ((*p & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = *p & 0x1F;
+        } else if ((*p & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = *p & 0x0F;
+        } else if ((*p & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = *p & 0x07;
+        } else {
+            return false;
+        }
+        ++p;
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (*p & 0x3F);
+        }
+        static const unsigned kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[extra] || cp > 0x10FFFF)
+            return false;
+    }
+    return true;
+}
+
+// The title as UTF-8: kept when it is UTF-8 already, else read as Latin-1.
+std::string TitleText(const char* text)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
+    if (IsUtf8(bytes))
+        return reinterpret_cast<const char*>(bytes);
     std::string out;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
         if (*p < 0x80) {
@@ -37,6 +74,11 @@ SDL_Window* Window(void* w)
 
 } // namespace
 
+std::string TMainWindow::TitleAsUtf8(const char* title)
+{
+    return TitleText(title);
+}
+
 TMainWindow::TMainWindow() : mWindow(nullptr), mContext(nullptr) {}
 
 TMainWindow::~TMainWindow()
@@ -47,7 +89,7 @@ TMainWindow::~TMainWindow()
         SDL_DestroyWindow(Window(mWindow));
 }
 
-bool TMainWindow::Create(int width, int height, const char* titleLatin1)
+bool TMainWindow::Create(int width, int height, const char* title)
 {
     if (mWindow)
         return true;
@@ -71,8 +113,8 @@ bool TMainWindow::Create(int width, int height, const char* titleLatin1)
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
-    const std::string title = Latin1ToUtf8(titleLatin1);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+    const std::string text = TitleText(title);
+    SDL_Window* window = SDL_CreateWindow(text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window) {
         WriteDbg("No window: %s", SDL_GetError());
@@ -113,10 +155,10 @@ void TMainWindow::GetSize(int* width, int* height) const
         *height = h;
 }
 
-void TMainWindow::SetTitle(const char* titleLatin1)
+void TMainWindow::SetTitle(const char* title)
 {
     if (mWindow)
-        SDL_SetWindowTitle(Window(mWindow), Latin1ToUtf8(titleLatin1).c_str());
+        SDL_SetWindowTitle(Window(mWindow), TitleText(title).c_str());
 }
 
 bool TMainWindow::SetFullscreen(bool on)

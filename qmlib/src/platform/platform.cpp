@@ -261,9 +261,9 @@ int TPlatform::Rand()
     return std::rand();
 }
 
-str TPlatform::GetVersion() const
+const char* TPlatform::GetVersion() const
 {
-    return str(mData->mVersion);
+    return mData->mVersion;
 }
 
 void TPlatform::GetDataDirectory(char* out, bool common) const

@@ -85,4 +85,22 @@ TEST_F(PlatformTest, OpensTheWindowHeadlessAndClosesIt)
     EXPECT_EQ(TPlatform::GetInstance(), nullptr);
 }
 
+TEST(MainWindowTest, TitlesAreUtf8OrElseLatin1)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Fernhollow", "Fernhollow"},
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"},          // UTF-8 stays
+        {"Caf\xE9", "Caf\xC3\xA9"},               // Latin-1 is converted
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},       // an overlong form is not UTF-8
+        {"\xE2\x82", "\xC3\xA2\xC2\x82"},       // nor a cut one
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMainWindow::TitleAsUtf8(c.in), c.out) << c.in;
+    EXPECT_EQ(TMainWindow::TitleAsUtf8(nullptr), "");
+}
+
 } // namespace

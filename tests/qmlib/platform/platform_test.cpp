@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -179,7 +180,7 @@ TEST_F(PlatformTest, DataFoldersAreCreatedAndHandedOut)
     EXPECT_EQ(std::string(out), user + "/common");
     EXPECT_TRUE(IsFolder(user));
     EXPECT_TRUE(IsFolder(user + "/common"));
-    EXPECT_GT(mPlatform->GetVersion().length(), 0);
+    EXPECT_GT(std::strlen(mPlatform->GetVersion()), 0u);
 }
 
 TEST(DataFoldersTest, MakeFolderCreatesMissingParentsAndAcceptsAnExistingOne)
