@@ -3,6 +3,7 @@
 #include "event.h"
 #include "eventsource.h"
 #include "rawevent.h"
+#include "platformhooks.h"
 #include "task.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +372,83 @@ TEST_F(PumpTest, InterruptAndTerminateSignalsEndThePump)
     }
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
+}
+
+class CountingSound : public TSoundHook {
+public:
+    int notifications = 0, pauses = 0, resumes = 0;
+    TSoundManager* CreateSoundManager() override { return nullptr; }
+    void DeleteSoundManager(TSoundManager*) override {}
+    void HandleNotifications(TSoundManager*) override { ++notifications; }
+    void PauseAllSounds(TSoundManager*, bool pause) override { ++(pause ? pauses : resumes); }
+};
+
+class FullscreenPumpTest : public PumpTest {
+protected:
+    void SetUp() override
+    {
+        PumpTest::SetUp();
+        TPlatformHooks::sSound = &mSound;
+        // The fake hook never looks at the manager.
+        mData->mSoundManager = reinterpret_cast<TSoundManager*>(&mSound);
+        mPlatform->SetDisplayHandler(&mDisplay);
+    }
+    void TearDown() override
+    {
+        mData->mSoundManager = nullptr;
+        TPlatformHooks::sSound = nullptr;
+        mPlatform->SetDisplayHandler(nullptr);
+        PumpTest::TearDown();
+    }
+    CountingSound mSound;
+    FakeDisplay mDisplay;
+};
+
+TEST_F(FullscreenPumpTest, EveryIdleStepHandsTheSoundNotificationsOnce)
+{
+    Next();
+    Next();
+    mSource->Event(Mouse(TRawEvent::kMouseMove));
+    Next();
+    EXPECT_EQ(mSound.notifications, 2);
+}
+
+TEST_F(FullscreenPumpTest, HidingTheWindowInFullScreenPausesTheSoundAndLeavesFullScreen)
+{
+    // In a window nothing happens.
+    mSource->Event(Plain(TRawEvent::kHidden));
+    mSource->Event(Plain(TRawEvent::kShown));
+    EXPECT_EQ(Next().type, TEvent::kEventIdle);
+    EXPECT_EQ(Next().type, TEvent::kEventIdle);
+    EXPECT_EQ(mDisplay.swaps, 0);
+    EXPECT_EQ(mSound.pauses + mSound.resumes, 0);
+
+    mDisplay.fullscreen = true;
+    mSource->Event(Plain(TRawEvent::kShown));
+    Next();
+    EXPECT_EQ(mDisplay.swaps, 0);  // shown without having been hidden
+    mSource->Event(Plain(TRawEvent::kHidden));
+    Next();
+    EXPECT_EQ(mDisplay.swaps, 1);
+    EXPECT_EQ(mSound.pauses, 1);
+    mSource->Event(Plain(TRawEvent::kShown));
+    Next();
+    EXPECT_EQ(mDisplay.swaps, 2);
+    EXPECT_EQ(mSound.resumes, 1);
+    mSource->Event(Plain(TRawEvent::kShown));
+    Next();
+    EXPECT_EQ(mDisplay.swaps, 2);
+}
+
+TEST_F(FullscreenPumpTest, ActivationInFullScreenAsksToHideTheCursorOrTheWindow)
+{
+    TPlatformData& data = *mData;
+    mDisplay.fullscreen = true;
+    EXPECT_EQ(data.QueueEvent(Plain(TRawEvent::kActivate)), TPlatformData::kActionHideCursor);
+    EXPECT_EQ(data.QueueEvent(Plain(TRawEvent::kDeactivate)), TPlatformData::kActionHideApp);
+    mDisplay.fullscreen = false;
+    EXPECT_EQ(data.QueueEvent(Plain(TRawEvent::kActivate)), 0);
+    EXPECT_EQ(data.QueueEvent(Plain(TRawEvent::kDeactivate)), 0);
 }
 
 } // namespace
