@@ -221,28 +221,54 @@ int luaV_equalval(lua_State* L, const TObject* t1, const TObject* t2) {
   return !l_isfalse(L->top);
 }
 
+// Converts o to the string kind of the run (byte or wide); 0 when it does
+// not fit.
+static inline int tokind(lua_State* L, StkId o, bool wide) {
+  if (wide) return ttiswstring(o) || luaV_towstring(L, o);
+  return ttisstring(o) || luaV_tostring(L, o);
+}
+
 void luaV_concat(lua_State* L, int total, int last) {
+  // the kind of the whole run: the last string of either kind decides
+  bool wide = false;
+  for (StkId o = L->base + last; o > L->base + last - total; o--) {
+    if (ttisstring(o)) break;
+    if (ttiswstring(o)) {
+      wide = true;
+      break;
+    }
+  }
   do {
     StkId top = L->base + last + 1;
     int n = 2;  // number of elements handled in this pass (at least 2)
-    if (!tostring(L, top - 2) || !tostring(L, top - 1)) {
+    if (!tokind(L, top - 2, wide) || !tokind(L, top - 1, wide)) {
       if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT)) luaG_concaterror(L, top - 2, top - 1);
     } else if (tsvalue(top - 1)->tsv.len > 0) {  // if len=0, do nothing
       // at least two string values; get as many as possible
       lu_mem tl = static_cast<lu_mem>(tsvalue(top - 1)->tsv.len) + static_cast<lu_mem>(tsvalue(top - 2)->tsv.len);
-      for (n = 2; n < total && tostring(L, top - n - 1); n++) {
+      for (n = 2; n < total && tokind(L, top - n - 1, wide); n++) {
         lu_mem l = tsvalue(top - n - 1)->tsv.len;
-        if (l >= MAX_SIZET - tl) luaG_runerror(L, "string size overflow");
+        if (l >= MAX_SIZET / 4 - tl) luaG_runerror(L, "string size overflow");
         tl += l;
       }
-      if (tl >= MAX_SIZET / 2) luaG_runerror(L, "string size overflow");
-      std::string buffer;
-      buffer.reserve(tl);
-      for (int i = n; i > 0; i--) {  // concat all strings
-        const TString* ts = tsvalue(top - i);
-        buffer.append(getstr(ts), ts->tsv.len);
+      if (tl >= MAX_SIZET / 4) luaG_runerror(L, "string size overflow");
+      if (wide) {
+        std::basic_string<lua_WChar> buffer;
+        buffer.reserve(tl);
+        for (int i = n; i > 0; i--) {
+          const TString* ts = tsvalue(top - i);
+          buffer.append(getwstr(ts), ts->tsv.len);
+        }
+        setsvalue2s(top - n, luaS_newlwstr(L, buffer.data(), buffer.size()));
+      } else {
+        std::string buffer;
+        buffer.reserve(tl);
+        for (int i = n; i > 0; i--) {  // concat all strings
+          const TString* ts = tsvalue(top - i);
+          buffer.append(getstr(ts), ts->tsv.len);
+        }
+        setsvalue2s(top - n, luaS_newlstr(L, buffer.data(), buffer.size()));
       }
-      setsvalue2s(top - n, luaS_newlstr(L, buffer.data(), buffer.size()));
     }
     total -= n - 1;  // got `n' strings to create 1 new
     last -= n - 1;
