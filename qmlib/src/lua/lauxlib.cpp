@@ -209,7 +209,7 @@ namespace {
 
 // Pops `topop' values and returns the integer that was on top, or -1.
 int popInt(lua_State* L, int topop) {
-  int n = (lua_type(L, -1) == LUA_TNUMBER) ? (int)lua_tonumber(L, -1) : -1;
+  int n = (lua_type(L, -1) == LUA_TNUMBER) ? luaL_numtoint(lua_tonumber(L, -1)) : -1;
   lua_pop(L, topop);
   return n;
 }
@@ -278,7 +278,7 @@ LUALIB_API int luaL_ref(lua_State* L, int t) {
     return LUA_REFNIL;
   }
   lua_rawgeti(L, t, kFreeListRef);
-  ref = (int)lua_tonumber(L, -1);
+  ref = luaL_numtoint(lua_tonumber(L, -1));
   lua_pop(L, 1);
   if (ref != 0) {  // reuse a free slot
     lua_rawgeti(L, t, ref);

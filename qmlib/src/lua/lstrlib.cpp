@@ -63,7 +63,8 @@ int str_rep(lua_State* L) {
   const char* s = luaL_checklstring(L, 1, &l);
   int n = luaL_checkint(L, 2);
   luaL_buffinit(L, &b);
-  while (n-- > 0) luaL_addlstring(&b, s, l);
+  if (l > 0)
+    while (n-- > 0) luaL_addlstring(&b, s, l);
   luaL_pushresult(&b);
   return 1;
 }
@@ -90,9 +91,10 @@ int str_char(lua_State* L) {
   return 1;
 }
 
+// Returns 0: the write succeeded and the dump goes on.
 int dumpWriter(lua_State*, const void* b, size_t size, void* B) {
   luaL_addlstring(static_cast<luaL_Buffer*>(B), static_cast<const char*>(b), size);
-  return 1;
+  return 0;
 }
 
 int str_dump(lua_State* L) {
@@ -445,8 +447,9 @@ int str_gfind(lua_State* L) {
 }
 
 // Appends the replacement of the match [s, e): a string with %1..%9, the result
-// of a function called with the captures, or the value of a table indexed by the
-// first capture. A function or table value that is not a string adds nothing.
+// of a function called with the captures (nothing when it is not a string), or
+// the value of a table indexed by the first capture (the match itself when the
+// value is false or nil).
 void addReplacement(MatchState* ms, luaL_Buffer* b, const char* s, const char* e) {
   lua_State* L = ms->L;
   int rt = lua_type(L, 3);
@@ -474,6 +477,10 @@ void addReplacement(MatchState* ms, luaL_Buffer* b, const char* s, const char* e
     pushCaptures(ms, s, e);
     lua_settop(L, lua_gettop(L) - (ms->level > 1 ? ms->level - 1 : 0));  // keep the first
     lua_gettable(L, 3);
+    if (!lua_toboolean(L, -1)) {  // no value: keep the match
+      lua_pop(L, 1);
+      lua_pushlstring(L, s, (size_t)(e - s));
+    }
   } else {
     lua_pushvalue(L, 3);
     int n = pushCaptures(ms, s, e);

@@ -1,4 +1,5 @@
 // Table library: sizes, insertion and removal, sorting, concatenation, iteration.
+#include <limits.h>
 #include <stddef.h>
 
 #include "lauxlib.h"
@@ -54,7 +55,9 @@ int tab_setn(lua_State* L) {
 
 int tab_insert(lua_State* L) {
   int v = lua_gettop(L);
-  int n = checkedSize(L, 1) + 1;
+  int n = checkedSize(L, 1);
+  if (n == INT_MAX) return luaL_error(L, "table overflow");
+  n++;
   int pos;
   if (v == 2) {  // append
     pos = n;

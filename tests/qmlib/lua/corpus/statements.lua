@@ -49,7 +49,7 @@ local function g() do return "early" end end
 print(g())
 local function h() end
 print(h())
-print(select == nil or true)
+print(nil == nil or true)
 local semi = 1; semi = semi + 1;
 local w = 1; w = w + 1; print(w);
 for k, v in ipairs({"a", "b", "c"}) do acc = (acc or "") .. k .. v end
