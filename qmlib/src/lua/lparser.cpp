@@ -82,7 +82,7 @@ static void check_match(LexState* ls, int what, int who, int where) {
 }
 
 static TString* str_checkname(LexState* ls) {
-  check_condition(ls, (ls->t.token == TK_NAME), "<name> expected");
+  if (ls->t.token != TK_NAME) error_expected(ls, TK_NAME);
   TString* ts = ls->t.seminfo.ts;
   next(ls);
   return ts;

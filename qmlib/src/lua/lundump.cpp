@@ -109,7 +109,7 @@ Proto* LoadFunction(LoadState* S, TString* p);
 void LoadCode(LoadState* S, Proto* f) {
   int size = LoadCount(S, sizeof(Instruction));
   Instruction* code = luaM_newvector(S->L, size, Instruction);
-  std::memset(code, 0, static_cast<size_t>(size) * sizeof(Instruction));
+  for (int i = 0; i < size; i++) code[i] = 0;
   f->code = code;
   f->sizecode = size;
   for (int i = 0; i < size; i++) LoadBlock(S, &f->code[i], sizeof(Instruction), true);
@@ -118,7 +118,7 @@ void LoadCode(LoadState* S, Proto* f) {
 void LoadLines(LoadState* S, Proto* f) {
   int size = LoadCount(S, 4);
   int* lines = luaM_newvector(S->L, size, int);
-  std::memset(lines, 0, static_cast<size_t>(size) * sizeof(int));
+  for (int i = 0; i < size; i++) lines[i] = 0;
   f->lineinfo = lines;
   f->sizelineinfo = size;
   for (int i = 0; i < size; i++) f->lineinfo[i] = LoadInt(S);
