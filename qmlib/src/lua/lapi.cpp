@@ -417,6 +417,7 @@ int lua_getmetatable(lua_State* L, int objindex) {
         mt = uvalue(obj)->uv.metatable;
         break;
       default:
+        if (ttype(obj) > LUA_TNIL && ttype(obj) < LUA_NUMTAGS) mt = G(L)->mt[ttype(obj)];
         break;
     }
   }
@@ -466,7 +467,7 @@ void lua_rawseti(lua_State* L, int idx, int n) {
 int lua_setmetatable(lua_State* L, int objindex) {
   TObject* obj = index2adr(L, objindex);
   TObject* mt = L->top - 1;
-  Table* h = nullptr;
+  Table* h = G(L)->nometa;  // nil installs the no-metatable marker
   int res = 1;
   if (ttistable(mt))
     h = hvalue(mt);
@@ -505,7 +506,10 @@ int lua_setfenv(lua_State* L, int idx) {
 void lua_setdefaultmetatable(lua_State* L, int type) {
   if (L->top <= L->base) return;
   TObject* v = L->top - 1;
-  if (ttistable(v) && type >= 0 && type < LUA_NUMTAGS) G(L)->mt[type] = hvalue(v);
+  if (ttistable(v) && type >= 0 && type < LUA_NUMTAGS) {
+    G(L)->mt[type] = hvalue(v);
+    sethvalue(&G(L)->mtval[type], hvalue(v));
+  }
   L->top--;
 }
 

@@ -278,6 +278,7 @@ void markroot(lua_State* L) {
   markvalue(g, registry(L));
   for (int i = 0; i < LUA_NUMTAGS; i++)
     if (g->mt[i]) markobj(g, valtogco(g->mt[i]));
+  if (g->nometa) markobj(g, valtogco(g->nometa));
   for (int i = 0; i < TM_N; i++)
     if (g->tmname[i]) markobj(g, valtogco(g->tmname[i]));
   propagatemarks(g);

@@ -59,6 +59,15 @@ void freestack(lua_State* L, lua_State* L1) {
 void f_luaopen(lua_State* L, void*) {
   global_State* g = G(L);
   stack_init(L, L);  // init stack
+  // the no-metatable marker, then the default metatables of tags 1..9
+  g->nometa = luaH_new(L, 0, 0);
+  g->nometa->metatable = g->nometa;
+  for (int i = LUA_TBOOLEAN; i <= LUA_TWSTRING; i++) {
+    Table* mt = luaH_new(L, 0, 0);
+    mt->metatable = g->nometa;
+    g->mt[i] = mt;
+    sethvalue(&g->mtval[i], mt);
+  }
   sethvalue(gt(L), luaH_new(L, 0, 4));  // table of globals
   sethvalue(registry(L), luaH_new(L, 4, 4));  // registry
   luaS_resize(L, MINSTRTABSIZE);  // initial size of string table
@@ -148,7 +157,11 @@ lua_State* lua_open(void) {
   g->dummynode->next = nullptr;
   g->nblocks = sizeof(LG);
   for (int i = 0; i < TM_N; i++) g->tmname[i] = nullptr;
-  for (int i = 0; i < LUA_NUMTAGS; i++) g->mt[i] = nullptr;
+  for (int i = 0; i < LUA_NUMTAGS; i++) {
+    g->mt[i] = nullptr;
+    setnilvalue(&g->mtval[i]);
+  }
+  g->nometa = nullptr;
   if (luaD_rawrunprotected(L, f_luaopen, nullptr) != 0) {
     // memory allocation error: free partial state
     close_state(L);

@@ -54,6 +54,8 @@ struct global_State {
   Node dummynode[1];  // common node array for all empty tables
   TString* tmname[TM_N];  // array with tag-method names
   Table* mt[LUA_NUMTAGS];  // default metatables per type tag (null: none)
+  TObject mtval[LUA_NUMTAGS];  // the same as values (nil: none)
+  Table* nometa;  // metatable of tables and userdata that have none
   // The one allocation function: realloc, or free when nsize is 0.
   void* (*frealloc)(void* block, size_t nsize);
   GCObject* gray;  // objects to traverse during the mark phase

@@ -98,7 +98,7 @@ static Udata* newudata(lua_State* L, size_t len, size_t payload) {
   u->uv.marked = 0;
   u->uv.tt = LUA_TUSERDATA;
   u->uv.len = len;
-  u->uv.metatable = G(L)->mt[LUA_TUSERDATA];
+  u->uv.metatable = G(L)->mt[LUA_TUSERDATA] ? G(L)->mt[LUA_TUSERDATA] : G(L)->nometa;
   // chain it on udata list
   u->uv.next = G(L)->rootudata;
   G(L)->rootudata = valtogco(u);

@@ -215,7 +215,7 @@ static void rehash(lua_State* L, Table* t, const TObject* extra) {
 Table* luaH_new(lua_State* L, int narray, int lnhash) {
   Table* t = luaM_new(L, Table);
   luaC_link(L, valtogco(t), LUA_TTABLE);
-  t->metatable = G(L)->mt[LUA_TTABLE];
+  t->metatable = G(L)->mt[LUA_TTABLE] ? G(L)->mt[LUA_TTABLE] : G(L)->nometa;
   t->flags = static_cast<lu_byte>(~0);
   // temporary values (kept only if some malloc fails)
   t->array = nullptr;

@@ -40,8 +40,9 @@ const TObject* luaT_gettmbyobj(lua_State* L, const TObject* o, TMS event) {
       mt = uvalue(o)->uv.metatable;
       break;
     default:
-      mt = nullptr;
-      break;
+      // any other value: its type's default metatable itself
+      if (ttype(o) > LUA_TNIL && ttype(o) < LUA_NUMTAGS) return &G(L)->mtval[ttype(o)];
+      return luaO_nilobject;
   }
   if (mt == nullptr) return luaO_nilobject;
   return luaH_getstr(mt, G(L)->tmname[event]);

@@ -76,6 +76,7 @@ static void callTM(lua_State* L, const TObject* f, const TObject* p1, const TObj
 }
 
 void luaV_gettable(lua_State* L, const TObject* t, TObject* key, StkId val) {
+  TObject mtobj;
   for (int loop = 0; loop < MAXTAGLOOP; loop++) {
     const TObject* tm;
     if (ttistable(t)) {  // `t' is a table?
@@ -86,6 +87,14 @@ void luaV_gettable(lua_State* L, const TObject* t, TObject* key, StkId val) {
         return;
       }
       // else will try the tag method
+    } else if (ttisuserdata(t)) {
+      Table* mt = uvalue(t)->uv.metatable;
+      if (mt == nullptr) luaG_typeerror(L, t, "index");
+      tm = fasttm(L, mt, TM_INDEX);
+      if (tm == nullptr) {  // no __index: index the metatable itself
+        sethvalue(&mtobj, mt);
+        tm = &mtobj;
+      }
     } else if (ttisnil(tm = luaT_gettmbyobj(L, t, TM_INDEX))) {
       luaG_typeerror(L, t, "index");
     }
@@ -110,6 +119,9 @@ void luaV_settable(lua_State* L, const TObject* t, TObject* key, const TObject* 
         return;
       }
       // else will try the tag method
+    } else if (ttisuserdata(t)) {
+      tm = fasttm(L, uvalue(t)->uv.metatable, TM_NEWINDEX);
+      if (tm == nullptr) luaG_typeerror(L, t, "index");
     } else if (ttisnil(tm = luaT_gettmbyobj(L, t, TM_NEWINDEX))) {
       luaG_typeerror(L, t, "index");
     }

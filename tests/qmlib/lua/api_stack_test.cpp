@@ -160,18 +160,90 @@ TEST(LuaApiStack, BoxedUserdataAndDefaultMetatables) {
   void* p = lua_newuserdata(L, 3);
   EXPECT_NE(p, nullptr);
   EXPECT_EQ(lua_touserdata(L, -1), p);
-  lua_getdefaultmetatable(L, LUA_TSTRING);
+  lua_settop(L, 0);
+  // every type but nil starts with an empty default metatable
+  lua_getdefaultmetatable(L, LUA_TNIL);
   EXPECT_TRUE(lua_isnil(L, -1));
-  lua_pop(L, 1);
-  lua_newtable(L);
+  for (int t = LUA_TBOOLEAN; t <= LUA_TWSTRING; t++) {
+    lua_getdefaultmetatable(L, t);
+    EXPECT_TRUE(lua_istable(L, -1)) << t;
+  }
+  lua_settop(L, 0);
+  lua_newtable(L);  // 1: the new string metatable
+  lua_pushvalue(L, 1);
   lua_setdefaultmetatable(L, LUA_TSTRING);
   lua_getdefaultmetatable(L, LUA_TSTRING);
-  EXPECT_TRUE(lua_istable(L, -1));
-  lua_pop(L, 1);
+  EXPECT_TRUE(lua_rawequal(L, 1, -1));
+  lua_pushstring(L, "s");
+  ASSERT_EQ(lua_getmetatable(L, -1), 1);  // strings use the slot at the moment of use
+  EXPECT_TRUE(lua_rawequal(L, 1, -1));
+  lua_settop(L, 0);
+  lua_getdefaultmetatable(L, LUA_TNUMBER);
   lua_pushnumber(L, 1);
   lua_setdefaultmetatable(L, LUA_TNUMBER);  // not a table: dropped
   lua_getdefaultmetatable(L, LUA_TNUMBER);
-  EXPECT_TRUE(lua_isnil(L, -1));
+  EXPECT_TRUE(lua_rawequal(L, 1, 2));
+  lua_settop(L, 0);
+  // new tables take the table slot's metatable when they are made
+  lua_getdefaultmetatable(L, LUA_TTABLE);
+  lua_newtable(L);
+  ASSERT_EQ(lua_getmetatable(L, 2), 1);
+  EXPECT_TRUE(lua_rawequal(L, 1, 3));
+  lua_pushnil(L);
+  lua_setmetatable(L, 2);  // nil installs the no-metatable marker: an empty table
+  ASSERT_EQ(lua_getmetatable(L, 2), 1);
+  EXPECT_FALSE(lua_rawequal(L, 1, -1));
+  lua_pushnil(L);
+  EXPECT_EQ(lua_next(L, -2), 0);
+  lua_pushnil(L);
+  EXPECT_EQ(lua_getmetatable(L, -1), 0);
+}
+
+TEST(LuaApiStack, DefaultMetatableLookupRules) {
+  State s;
+  lua_State* L = s.L;
+  struct F {
+    static int setmt(lua_State* L) {
+      lua_settop(L, 2);
+      lua_setmetatable(L, 1);
+      lua_settop(L, 1);
+      return 1;
+    }
+    static int strmeta(lua_State* L) {
+      lua_settop(L, 1);
+      lua_setdefaultmetatable(L, LUA_TSTRING);
+      return 0;
+    }
+  };
+  apitest::SetFunction(L, "setmetatable", F::setmt);
+  apitest::SetFunction(L, "strmeta", F::strmeta);
+  EXPECT_EQ(apitest::RunCode(L, "strmeta({up = function(s) return s .. '!' end})\n"
+                                "r1 = ('x'):up(); r2 = (5).y == nil and 'nil' or 'set'\n"
+                                "local t = setmetatable({}, {__add = function() return 7 end})\n"
+                                "r3 = t + 1\n"
+                                "local n = 5; n.field = 'in number meta'; r4 = (6).field"),
+            "");
+  EXPECT_EQ(apitest::GetString(L, "r1"), "x!");
+  EXPECT_EQ(apitest::GetString(L, "r2"), "nil");
+  EXPECT_EQ(apitest::GetNumber(L, "r3"), 7);
+  EXPECT_EQ(apitest::GetString(L, "r4"), "in number meta");
+  EXPECT_EQ(apitest::RunCode(L, "local t = setmetatable({}, {__add = function() return 7 end}) local x = 1 + t", "=t"),
+            "t:1: attempt to perform arithmetic on local `t' (a table value)");
+  EXPECT_EQ(apitest::RunCode(L, "local x = true < false", "=t"), "t:1: attempt to call a table value");
+  EXPECT_EQ(apitest::RunCode(L, "local x = nil; local y = x.z", "=t"), "t:1: attempt to index local `x' (a nil value)");
+  // userdata: no __index reads the metatable itself; no __newindex is an error
+  lua_newuserdata(L, 4);
+  lua_newtable(L);
+  lua_pushstring(L, "answer");
+  lua_pushnumber(L, 42);
+  lua_rawset(L, -3);
+  lua_setmetatable(L, -2);
+  lua_pushstring(L, "u");
+  lua_insert(L, -2);
+  lua_settable(L, LUA_GLOBALSINDEX);
+  EXPECT_EQ(apitest::RunCode(L, "r5 = u.answer"), "");
+  EXPECT_EQ(apitest::GetNumber(L, "r5"), 42);
+  EXPECT_EQ(apitest::RunCode(L, "u.x = 1", "=t"), "t:1: attempt to index global `u' (a userdata value)");
 }
 
 TEST(LuaApiStack, WideStrings) {
