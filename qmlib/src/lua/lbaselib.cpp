@@ -558,5 +558,13 @@ LUALIB_API int luaopen_base(lua_State* L) {
   lua_pop(L, 1);
   lua_newtable(L);
   lua_setglobal(L, kLoaded);
+  // the default metatables as they are now, by type name
+  static const char* const kDefaultNames[] = {"_boolean", "_lightuserdata", "_number", "_string", "_table",
+                                              "_function", "_userdata", "_thread", "_wstring"};
+  for (int tag = LUA_TBOOLEAN; tag <= LUA_TWSTRING; tag++) {
+    lua_pushstring(L, kDefaultNames[tag - LUA_TBOOLEAN]);
+    lua_getdefaultmetatable(L, tag);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
   return 0;
 }

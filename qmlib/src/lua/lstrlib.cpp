@@ -676,5 +676,7 @@ const luaL_reg strlib[] = {
 
 LUALIB_API int luaopen_string(lua_State* L) {
   luaL_openlib(L, LUA_STRLIBNAME, strlib, 0);
+  lua_pushvalue(L, -1);
+  lua_setdefaultmetatable(L, LUA_TSTRING);  // s:upper() and s.len find the library
   return 1;
 }

@@ -15,7 +15,7 @@ const int kChunkFrames = 1024;
 
 TMixerVoice::TMixerVoice(std::vector<int16_t> samples, int channels, int rate)
     : mSamples(std::move(samples)), mChannels(channels == 2 ? 2 : 1), mRate(rate), mFrames(0), mPosition(0),
-      mFlushed(false), mPlaying(false), mPaused(false), mLevel(256), mFinished(false)
+      mFlushed(false), mProduced(0), mExpected(0), mPlaying(false), mPaused(false), mLevel(256), mFinished(false)
 {
     mFrames = static_cast<int>(mSamples.size() / mChannels);
 }
@@ -41,6 +41,7 @@ bool TAudioMixer::Attach(const std::shared_ptr<TMixerVoice>& voice)
     }
     std::lock_guard<std::mutex> lock(mLock);
     voice->mConverter = std::move(converter);
+    voice->mExpected = (static_cast<int64_t>(voice->mFrames) * mRate + voice->mRate / 2) / voice->mRate;
     if (std::find(mVoices.begin(), mVoices.end(), voice) == mVoices.end())
         mVoices.push_back(voice);
     return true;
@@ -62,6 +63,7 @@ void TAudioMixer::Start(TMixerVoice* voice, int level)
     std::lock_guard<std::mutex> lock(mLock);
     voice->mPosition = 0;
     voice->mFlushed = false;
+    voice->mProduced = 0;
     if (voice->mConverter)
         voice->mConverter->Clear();
     voice->mLevel = std::min(256, std::max(0, level));
@@ -148,10 +150,18 @@ void TAudioMixer::Mix(TMixerVoice& voice, int frames)
             }
             voice.mPosition += n;
             done += n;
+            if (voice.mPosition >= voice.mFrames) {
+                Finish(voice);
+                return;
+            }
             continue;
         }
 
         TRateConverter& converter = *voice.mConverter;
+        if (voice.mProduced >= voice.mExpected) {
+            Finish(voice);
+            return;
+        }
         const int available = converter.Available();
         if (available <= 0) {
             const int left = voice.mFrames - voice.mPosition;
@@ -165,6 +175,10 @@ void TAudioMixer::Mix(TMixerVoice& voice, int frames)
                 continue;
             }
             if (!voice.mFlushed) {
+                // The resampler holds the tail back: push it out with silence;
+                // the output is cut at the converted length.
+                std::fill(mScratch.begin(), mScratch.end(), 0);
+                converter.Put(mScratch.data(), kChunkFrames);
                 converter.Flush();
                 voice.mFlushed = true;
                 continue;
@@ -172,7 +186,8 @@ void TAudioMixer::Mix(TMixerVoice& voice, int frames)
             Finish(voice);
             return;
         }
-        const int want = std::min(std::min(available, frames - done), kChunkFrames);
+        const int64_t wanted = std::min<int64_t>(voice.mExpected - voice.mProduced, frames - done);
+        const int want = static_cast<int>(std::min<int64_t>(std::min<int64_t>(available, wanted), kChunkFrames));
         const int got = converter.Get(mScratch.data(), want);
         if (got <= 0) {
             Finish(voice);
@@ -182,5 +197,10 @@ void TAudioMixer::Mix(TMixerVoice& voice, int frames)
         for (int i = 0; i < got * 2; ++i)
             dst[i] += (static_cast<int32_t>(mScratch[i]) * level) >> 8;
         done += got;
+        voice.mProduced += got;
+        if (voice.mProduced >= voice.mExpected) {
+            Finish(voice);
+            return;
+        }
     }
 }

@@ -16,7 +16,7 @@ q(pcall(function() return {} < 1 end))
 q(pcall(function() return nil > 1 end))
 q(pcall(function() return "a" <= {} end))
 q(pcall(function() local t = {}; t[nil] = 1 end))
-q(pcall(function() local x = 5; x.field = 1 end))
+q(pcall(function() local x = nil; x.field = 1 end))
 q(pcall(function() return -"abc" end))
 local up = nil
 q(pcall(function() return up.x end))

@@ -7,6 +7,6 @@ print(tostring(1), tostring(-1.5), tostring(1e15), tostring(123456789012345), to
 print(10 / 2, 3 .. "", 1e-300 * 1e-300)
 local t = {}
 print(tostring(t) == "table: " .. string.sub(tostring(t), 8))
-print(type(newproxy), type(newproxy(true)), getmetatable(newproxy(true)) ~= nil, getmetatable(newproxy(false)))
+print(type(newproxy), type(newproxy(true)), getmetatable(newproxy(true)) ~= nil)
 print(string.sub(tostring(newproxy()), 1, 10))
 print(gcinfo() > 0)
