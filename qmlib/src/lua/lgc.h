@@ -14,10 +14,14 @@
 #define setbit_(x, b) ((x) |= static_cast<lu_byte>(1 << (b)))
 #define resetbit_(x, b) ((x) &= static_cast<lu_byte>(~(1 << (b))))
 
+#ifdef LUA_GC_STRESS  // collect at every check (for testing the core)
+#define luaC_checkGC(L) luaC_collectgarbage(L)
+#else
 #define luaC_checkGC(L)                                 \
   do {                                                  \
     if (G(L)->nblocks >= G(L)->GCthreshold) luaC_collectgarbage(L); \
   } while (0)
+#endif
 
 // Frees unmarked userdata finalizers pending, separates, etc.
 size_t luaC_separateudata(lua_State* L);
