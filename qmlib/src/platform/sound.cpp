@@ -274,9 +274,10 @@ void KillEntry(const std::shared_ptr<TSound>& sound, TSound* self, int id, const
         entry.stream->ClearOwner();
         entry.stream->Kill(false);
     }
-    if (entry.next && (chainToSelf || entry.next.get() != self)) {
+    if (entry.next) {
         const std::shared_ptr<TSound> next = entry.next;
-        next->Kill(entry.nextId);
+        if (chainToSelf || next.get() != self)
+            next->Kill(entry.nextId);
         if (entry.callback)
             entry.callback->GetData()->RemoveSound(next, entry.nextId);
     }

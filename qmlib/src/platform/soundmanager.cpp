@@ -3,6 +3,7 @@
 #include "audiobackend.h"
 #include "audiomixer.h"
 #include "debug.h"
+#include "platform.h"
 #include "platformhooks.h"
 #include "sound.h"
 #include "soundstream.h"
@@ -59,6 +60,10 @@ bool TSoundManager::Init()
 {
     if (mStarted)
         return true;
+    if (TPlatform* platform = TPlatform::GetInstance()) {
+        if (platform->ScreenSaverMode())
+            return false;
+    }
     if (!mData->mBackend)
         mData->mBackend = NewSdlAudioBackend();
     if (!mData->mBackend->Open()) {
