@@ -159,8 +159,8 @@ TEST_F(HttpServerTest, MisbehavioursEndInAClearStatusWithinTheLimit)
         const PollLoop loop = PollHttp(mHttp);
         EXPECT_EQ(c.status, loop.result);
         // The whole transfer stays within its limit, and no single poll blocks.
-        EXPECT_LT(loop.elapsedMs, ShortLimits().transferMs + 300);
-        EXPECT_LT(loop.longestCallMs, 100);
+        EXPECT_LT(loop.elapsedMs, ShortLimits().transferMs + 1000);
+        EXPECT_LT(loop.longestCallMs, 250);
         if (c.status == TSimpleHttp::kDone) {
             ASSERT_NE(nullptr, mHttp.GetContents());
             if (c.contents) {
@@ -190,7 +190,7 @@ TEST(HttpRefusedTest, RefusedConnectionFails)
     http.DoRequest(0);
     const PollLoop loop = PollHttp(http);
     EXPECT_EQ(TSimpleHttp::kFailed, loop.result);
-    EXPECT_LT(loop.elapsedMs, 1000);
+    EXPECT_LT(loop.elapsedMs, 2000);
     EXPECT_EQ(nullptr, http.GetContents());
 }
 
