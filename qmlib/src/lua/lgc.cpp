@@ -45,7 +45,7 @@ void reallymarkobject(global_State* g, GCObject* o) {
     }
     case LUA_TUPVAL: {
       UpVal* uv = gcotouv(o);
-      if (uv->v == &uv->value) markvalue(g, &uv->value);  // closed: mark its value
+      markvalue(g, uv->v);  // open ones too: their thread may be dying
       break;
     }
     case LUA_TFUNCTION:
@@ -116,7 +116,11 @@ void traverseclosure(global_State* g, Closure* cl) {
     markvalue(g, &cl->l.g);
     for (int i = 0; i < cl->l.nupvalues; i++) {
       UpVal* u = cl->l.upvals[i];
-      if (u) markobj(g, valtogco(u));
+      if (u == nullptr) continue;
+      if (u->v != &u->value)  // open: not in any list, its mark bit is not used
+        markvalue(g, u->v);
+      else
+        markobj(g, valtogco(u));
     }
   }
 }
@@ -133,8 +137,6 @@ void traversestack(global_State* g, lua_State* L1) {
   StkId o = L1->stack;
   for (; o < L1->top; o++) markvalue(g, o);
   for (; o < lim; o++) setnilvalue(o);  // clear the dead part of the frames
-  // open upvalues live in the stack; keep their objects
-  for (GCObject* u = L1->openupval; u != nullptr; u = u->gch.next) setmark(u);
 }
 
 void propagatemarks(global_State* g) {
@@ -231,14 +233,25 @@ void freeobj(lua_State* L, GCObject* o) {
 
 void sweeplist(lua_State* L, GCObject** p, int all) {
   GCObject* curr;
+  GCObject* deadthreads = nullptr;  // freed after the walk: they close upvalues into the list
   while ((curr = *p) != nullptr) {
     if (!all && isgcmarked(curr)) {
       resetbit_(curr->gch.marked, MARKBIT);
       p = &curr->gch.next;
     } else {
       *p = curr->gch.next;
-      freeobj(L, curr);
+      if (curr->gch.tt == LUA_TTHREAD) {
+        curr->gch.next = deadthreads;
+        deadthreads = curr;
+      } else {
+        freeobj(L, curr);
+      }
     }
+  }
+  while (deadthreads != nullptr) {
+    GCObject* t = deadthreads;
+    deadthreads = t->gch.next;
+    freeobj(L, t);
   }
 }
 
@@ -358,6 +371,7 @@ void luaC_sweep(lua_State* L, int all) {
   sweeplist(L, &G(L)->rootudata, all);
   sweepstrings(L, all);
   sweeplist(L, &G(L)->rootgc, all);
+  while (all && G(L)->rootgc != nullptr) sweeplist(L, &G(L)->rootgc, all);  // upvalues of freed threads
   // a sweep of everything also frees the userdata waiting for finalizers
   if (all) sweeplist(L, &G(L)->tmudata, 1);
 }

@@ -126,4 +126,41 @@ TEST(LuaApiCoroutine, ErrorsKillTheCoroutine) {
   EXPECT_EQ(lua_tonumber(co2, -1), LUA_ERRRUN);
 }
 
+TEST(LuaApiCoroutine, MainStateResumeErrorKeepsTheStackBelow) {
+  State s;
+  lua_State* L = s.L;
+  apitest::SetFunction(L, "yield", YieldArgs);
+  lua_pushstring(L, "below");
+  ASSERT_EQ(Load(L, "yield(1)\nlocal t = nil\nreturn t.x", "=main"), 0);
+  ASSERT_EQ(lua_resume(L, 0), 0);
+  ASSERT_EQ(lua_isyielded(L), 1);
+  lua_settop(L, 0);
+  EXPECT_EQ(lua_resume(L, 0), LUA_ERRRUN);
+  EXPECT_EQ(lua_isyielded(L), 0);
+  ASSERT_EQ(lua_gettop(L), 2);
+  EXPECT_STREQ(lua_tostring(L, 1), "below");
+  EXPECT_STREQ(lua_tostring(L, 2), "main:3: attempt to index local `t' (a nil value)");
+  // the state works normally afterwards
+  EXPECT_EQ(apitest::RunCode(L, "x = 1"), "");
+}
+
+TEST(LuaApiCoroutine, DeadThreadClosesItsUpvalues) {
+  State s;
+  lua_State* L = s.L;
+  apitest::SetFunction(L, "yield", YieldArgs);
+  for (int round = 0; round < 3; round++) {
+    lua_State* co = lua_newthread(L);
+    ASSERT_EQ(Load(co, "local v = {n = 41}\nkeep = function() v.n = v.n + 1; return v.n end\nyield()\nv = nil"), 0);
+    ASSERT_EQ(lua_resume(co, 0), 0);
+    ASSERT_EQ(lua_isyielded(co), 1);
+    lua_pop(L, 1);  // drop the only reference to the suspended thread
+    lua_setgcthreshold(L, 0);
+    lua_setgcthreshold(L, 0);
+    ASSERT_EQ(Load(L, "return keep()"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    EXPECT_EQ(lua_tonumber(L, -1), 42);
+    lua_pop(L, 1);
+  }
+}
+
 }  // namespace
