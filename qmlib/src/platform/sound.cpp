@@ -349,6 +349,7 @@ void TSound::SetCompleteAction(int id, TSoundCallBack* callback, std::shared_ptr
             entry.callback->GetData()->RemoveSound(self, id);
             if (entry.next)
                 entry.callback->GetData()->RemoveSound(entry.next, entry.nextId);
+            entry.callback = nullptr;
         }
         if (!callback && !next) {
             // Detaching: the chain stays as it is.

@@ -489,6 +489,13 @@ TEST_F(SoundPlay, CompletionActionForAnEndedInstance)
     Advance(10);
     EXPECT_TRUE(cb.mCalls.empty());
     EXPECT_EQ(a->InstanceCount(), 1);
+    {
+        // Replacing the kept callback leaves no pointer to the old one.
+        TRecordingCallBack brief;
+        a->SetCompleteAction(1, &brief, nullptr);
+        EXPECT_TRUE(cb.GetData()->mSounds.empty());
+    }
+    EXPECT_EQ(a->InstanceCount(), 2);
     EXPECT_TRUE(a->Kill(-1));
     EXPECT_TRUE(cb.GetData()->mSounds.empty());
     a->SetCompleteAction(-1, &cb, b);   // negative ids do nothing
