@@ -1,5 +1,7 @@
 // Base library: the global functions and the coroutine table.
 #include <ctype.h>
+#include <limits.h>
+#include <wchar.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,18 +12,49 @@
 
 namespace {
 
-// Writes a value's text with print: the global tostring decides.
+// Writes n units of a wide string to stdout as wide characters, converted to
+// the locale's multibyte form (a unit it cannot represent is written as '?').
+void writeWide(const lua_WChar* w, size_t n) {
+  char chunk[256];
+  size_t used = 0;
+  mbstate_t state;
+  memset(&state, 0, sizeof(state));
+  for (size_t i = 0; i < n; i++) {
+    if (used + MB_LEN_MAX > sizeof(chunk)) {
+      fwrite(chunk, 1, used, stdout);
+      used = 0;
+    }
+    size_t k = wcrtomb(chunk + used, (wchar_t)w[i], &state);
+    if (k == (size_t)-1) {
+      memset(&state, 0, sizeof(state));
+      chunk[used++] = '?';
+    } else {
+      used += k;
+    }
+  }
+  fwrite(chunk, 1, used, stdout);
+}
+
+// print: wide strings go through the global towstring and are written as wide
+// characters; every other value through the global tostring, as bytes.
 int luaB_print(lua_State* L) {
   int n = lua_gettop(L);
   lua_getglobal(L, "tostring");
+  lua_getglobal(L, "towstring");
+  int tostr = n + 1, towstr = n + 2;
   for (int i = 1; i <= n; i++) {
-    lua_pushvalue(L, -1);  // tostring
+    bool wide = lua_type(L, i) == LUA_TWSTRING;
+    lua_pushvalue(L, wide ? towstr : tostr);
     lua_pushvalue(L, i);
     lua_call(L, 1, 1);
-    const char* s = lua_tostring(L, -1);
-    if (s == NULL) return luaL_error(L, "`tostring' must return a string to `print'");
     if (i > 1) fputs("\t", stdout);
-    fputs(s, stdout);
+    if (lua_type(L, -1) == LUA_TWSTRING) {
+      writeWide(lua_towstring(L, -1), lua_strlen(L, -1));
+    } else {
+      const char* s = lua_tostring(L, -1);
+      if (s == NULL) return luaL_error(L, "`tostring' must return a string to `print'");
+      fputs(s, stdout);
+    }
     lua_pop(L, 1);
   }
   fputs("\n", stdout);
@@ -37,7 +70,21 @@ int luaB_tonumber(lua_State* L) {
       return 1;
     }
   } else {
-    const char* s1 = luaL_checkstring(L, 1);
+    const char* s1;
+    char narrow[100];
+    if (lua_type(L, 1) == LUA_TWSTRING) {  // short wide strings: their low bytes
+      size_t len = lua_strlen(L, 1);
+      if (len >= sizeof(narrow)) {
+        lua_pushnil(L);
+        return 1;
+      }
+      const lua_WChar* w = lua_towstring(L, 1);
+      for (size_t i = 0; i < len; i++) narrow[i] = (char)(w[i] & 0xff);
+      narrow[len] = '\0';
+      s1 = narrow;
+    } else {
+      s1 = luaL_checkstring(L, 1);
+    }
     char* s2;
     luaL_argcheck(L, 2 <= base && base <= 36, 2, "base out of range");
     unsigned long n = strtoul(s1, &s2, base);
@@ -314,6 +361,66 @@ int luaB_tostring(lua_State* L) {
   return 1;
 }
 
+// towstring: the value as a wide string; byte strings widen each byte with its
+// sign, numbers and reference types give their usual text. No __tostring.
+int luaB_towstring(lua_State* L) {
+  char buff[64];
+  const char* text = NULL;
+  switch (lua_type(L, 1)) {
+    case LUA_TWSTRING:
+      lua_settop(L, 1);
+      return 1;
+    case LUA_TNUMBER:
+      lua_settop(L, 1);
+      lua_pushvalue(L, 1);
+      lua_towstring(L, -1);  // converts the copy in place
+      return 1;
+    case LUA_TSTRING: {
+      size_t n = lua_strlen(L, 1);
+      const char* s = lua_tostring(L, 1);
+      luaL_Buffer b;
+      luaL_wbuffinit(L, &b);
+      for (size_t i = 0; i < n; i++) {
+        lua_WChar u = (lua_WChar)(short)(signed char)s[i];
+        luaL_addlwstring(&b, &u, 1);
+      }
+      luaL_pushresult(&b);
+      if (lua_type(L, -1) != LUA_TWSTRING) {  // the empty string
+        lua_WChar none = 0;
+        lua_pop(L, 1);
+        lua_pushlwstring(L, &none, 0);
+      }
+      return 1;
+    }
+    case LUA_TNIL:
+      text = "nil";
+      break;
+    case LUA_TTABLE:
+      snprintf(buff, sizeof(buff), "table: %p", lua_topointer(L, 1));
+      text = buff;
+      break;
+    case LUA_TFUNCTION:
+      snprintf(buff, sizeof(buff), "function: %p", lua_topointer(L, 1));
+      text = buff;
+      break;
+    case LUA_TUSERDATA:
+      snprintf(buff, sizeof(buff), "userdata: %p", lua_touserdata(L, 1));
+      text = buff;
+      break;
+    case LUA_TTHREAD:
+      snprintf(buff, sizeof(buff), "thread: %p", (void*)lua_tothread(L, 1));
+      text = buff;
+      break;
+    default:  // booleans, light userdata, no value
+      return luaL_argerror(L, 1, "value expected");
+  }
+  lua_WChar w[64];
+  size_t n = strlen(text);
+  for (size_t i = 0; i < n; i++) w[i] = (unsigned char)text[i];
+  lua_pushlwstring(L, w, (int)n);
+  return 1;
+}
+
 int luaB_newproxy(lua_State* L) {
   lua_settop(L, 1);
   lua_newuserdata(L, 0);
@@ -431,6 +538,7 @@ const luaL_reg base_funcs[] = {
     {"print", luaB_print},
     {"tonumber", luaB_tonumber},
     {"tostring", luaB_tostring},
+    {"towstring", luaB_towstring},
     {"type", luaB_type},
     {"assert", luaB_assert},
     {"unpack", luaB_unpack},

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
@@ -559,6 +561,76 @@ void addQuoted(lua_State* L, luaL_Buffer* b, int arg) {
   luaL_putchar(b, '"');
 }
 
+// %Q: a byte string as a Lua literal, a wide string as an L"..." literal.
+void addSourceQuoted(lua_State* L, luaL_Buffer* b, int arg) {
+  static const char kEscapes[] = "abtnvfr";  // units 7 to 13
+  char hex[8];
+  const lua_WChar* w = NULL;
+  const char* s = NULL;
+  size_t l;
+  if (lua_type(L, arg) == LUA_TWSTRING) {
+    w = lua_towstring(L, arg);
+    l = lua_strlen(L, arg);
+    luaL_putchar(b, 'L');
+  } else {
+    s = luaL_checklstring(L, arg, &l);
+  }
+  luaL_putchar(b, '"');
+  for (size_t i = 0; i < l; i++) {
+    unsigned int c = w ? w[i] : uchar(s[i]);
+    if (c >= 7 && c <= 13) {
+      luaL_putchar(b, '\\');
+      luaL_putchar(b, kEscapes[c - 7]);
+    } else if (c == '"' || c == '\\') {
+      luaL_putchar(b, '\\');
+      luaL_putchar(b, (char)c);
+    } else if (c < 256 && isprint((int)c)) {
+      luaL_putchar(b, (char)c);
+    } else {
+      snprintf(hex, sizeof(hex), w ? "\\x%04x" : "\\x%02x", c);
+      luaL_addstring(b, hex);
+    }
+  }
+  luaL_putchar(b, '"');
+}
+
+// Integer part of a number as a 64-bit value (0 when out of range).
+long long truncNumber(lua_Number d) {
+  if (!(d == d) || d >= 9.2e18 || d <= -9.2e18) return 0;
+  return (long long)d;
+}
+
+// %bF, %bf, %bd, %bw, %bb: the argument's raw bytes in the host's order.
+void addRawNumber(lua_State* L, luaL_Buffer* b, int arg, char kind) {
+  switch (kind) {
+    case 'F': {
+      double v = (double)luaL_checknumber(L, arg);
+      luaL_addlstring(b, (const char*)&v, sizeof(v));
+      break;
+    }
+    case 'f': {
+      float v = (float)luaL_checknumber(L, arg);
+      luaL_addlstring(b, (const char*)&v, sizeof(v));
+      break;
+    }
+    case 'd': {
+      unsigned int v = (unsigned int)truncNumber(luaL_checknumber(L, arg));
+      luaL_addlstring(b, (const char*)&v, 4);
+      break;
+    }
+    case 'w': {
+      unsigned short v = (unsigned short)truncNumber(luaL_checknumber(L, arg));
+      luaL_addlstring(b, (const char*)&v, 2);
+      break;
+    }
+    case 'b':
+      luaL_putchar(b, (char)(unsigned char)truncNumber(luaL_checknumber(L, arg)));
+      break;
+    default:  // nothing written; the argument is skipped
+      break;
+  }
+}
+
 // Reads flags, width and precision after a `%' into form ("%...c").
 const char* scanFormat(lua_State* L, const char* strfrmt, char* form, int* hasprecision) {
   const char* p = strfrmt;
@@ -581,6 +653,25 @@ const char* scanFormat(lua_State* L, const char* strfrmt, char* form, int* haspr
   return p;
 }
 
+// Raises the error for a conversion whose argument is missing (stack slots above
+// the arguments hold the buffer's pieces, so they cannot be checked directly).
+void missingArgument(lua_State* L, int arg, char conv, char next) {
+  const char* tname;
+  if (conv == '\0')
+    return;  // the format ends after `%': an invalid option
+  if (strchr("cdiouxXeEfgG", conv))
+    tname = "number";
+  else if (conv == 's' || conv == 'q' || conv == 'Q')
+    tname = "string";
+  else if (conv == 'B')
+    tname = "boolean";
+  else if (conv == 'b' && next != '\0' && strchr("Ffdwb", next))
+    tname = "number";
+  else
+    return;  // an invalid option, or a conversion without argument
+  luaL_argerror(L, arg, lua_pushfstring(L, "%s expected, got no value", tname));
+}
+
 // A number as an unsigned int, wrapping like the usual two's complement cast.
 unsigned int toUnsigned(lua_Number d) {
   if (!(d == d)) return 0;
@@ -593,6 +684,7 @@ int str_format(lua_State* L) {
   size_t sfl;
   const char* strfrmt = luaL_checklstring(L, arg, &sfl);
   const char* strfrmt_end = strfrmt + sfl;
+  int top = lua_gettop(L);  // the buffer's pieces go above the arguments
   luaL_Buffer b;
   luaL_buffinit(L, &b);
   while (strfrmt < strfrmt_end) {
@@ -612,6 +704,7 @@ int str_format(lua_State* L) {
       return luaL_error(L, "obsolete option (d$) to `format'");
     arg++;
     strfrmt = scanFormat(L, strfrmt, form, &hasprecision);
+    if (arg > top) missingArgument(L, arg, *strfrmt, strfrmt + 1 < strfrmt_end ? strfrmt[1] : '\0');
     switch (*strfrmt++) {
       case 'c':
       case 'd':
@@ -634,6 +727,21 @@ int str_format(lua_State* L) {
       case 'q':
         addQuoted(L, &b, arg);
         continue;
+      case 'B': {  // flags, width and precision do not apply to B, Q and b
+        int t = lua_type(L, arg);
+        if (t != LUA_TBOOLEAN && t != LUA_TNIL) luaL_typerror(L, arg, "boolean");
+        luaL_addstring(&b, lua_toboolean(L, arg) ? "true" : "false");
+        continue;
+      }
+      case 'Q':
+        addSourceQuoted(L, &b, arg);
+        continue;
+      case 'b': {
+        char kind = '\0';
+        if (strfrmt < strfrmt_end) kind = *strfrmt++;
+        addRawNumber(L, &b, arg, kind);
+        continue;
+      }
       case 's': {
         size_t l;
         const char* s = luaL_checklstring(L, arg, &l);
@@ -656,6 +764,443 @@ int str_format(lua_State* L) {
   return 1;
 }
 
+// ---------------------------------------------------------------- pack and unpack
+
+bool hostIsLittle() {
+  const unsigned int one = 1;
+  return *(const unsigned char*)&one == 1;
+}
+
+// Byte order state of a format: true for little-endian.
+struct ByteOrder {
+  bool little = hostIsLittle();
+};
+
+// Appends the low `size' bytes of v in the chosen order.
+void putInt(std::string& out, unsigned long long v, int size, bool little) {
+  for (int i = 0; i < size; i++) {
+    int shift = 8 * (little ? i : size - 1 - i);
+    out += (char)(unsigned char)(v >> shift);
+  }
+}
+
+unsigned long long getInt(const unsigned char* p, int size, bool little) {
+  unsigned long long v = 0;
+  for (int i = 0; i < size; i++) {
+    int shift = 8 * (little ? i : size - 1 - i);
+    v |= (unsigned long long)p[i] << shift;
+  }
+  return v;
+}
+
+void putFloatBytes(std::string& out, const void* p, int size, bool little) {
+  unsigned char bytes[8];
+  memcpy(bytes, p, (size_t)size);
+  bool swap = little != hostIsLittle();
+  for (int i = 0; i < size; i++) out += (char)bytes[swap ? size - 1 - i : i];
+}
+
+void getFloatBytes(void* out, const unsigned char* p, int size, bool little) {
+  unsigned char bytes[8];
+  bool swap = little != hostIsLittle();
+  for (int i = 0; i < size; i++) bytes[i] = p[swap ? size - 1 - i : i];
+  memcpy(out, bytes, (size_t)size);
+}
+
+// Reads a decimal number at f[*i]; returns -1 when there is none.
+long readCount(const char* f, size_t fl, size_t* i) {
+  if (*i >= fl || !isdigit(uchar(f[*i]))) return -1;
+  long n = 0;
+  while (*i < fl && isdigit(uchar(f[*i]))) {
+    if (n < 100000000) n = n * 10 + (f[*i] - '0');
+    (*i)++;
+  }
+  return n;
+}
+
+int badCode(lua_State* L, int arg, char c) {
+  char msg[16];
+  snprintf(msg, sizeof(msg), "bad code `%c'", c);
+  return luaL_argerror(L, arg, msg);
+}
+
+const char kPackCodes[] = "bcBhHilILfdnAzpPa";
+
+int str_pack(lua_State* L) {
+  size_t fl;
+  const char* f = luaL_checklstring(L, 1, &fl);
+  int arg = 2;
+  ByteOrder order;
+  std::string out;  // freed by unwinding when an argument is wrong
+  int blockState = 0;  // 0 no block yet, 1 open, 2 closed
+  size_t produced = 0, blockStart = 0;
+  long blockSize = 0;
+  int pad = 0;
+  size_t i = 0;
+  while (i < fl) {
+    char c = f[i++];
+    bool wide = false;
+    if (c == 'w') {
+      if (i >= fl) break;  // a final w ends the format
+      c = f[i++];
+      wide = strchr("AzpPa", c) != NULL;
+    }
+    switch (c) {
+      case '<': order.little = true; readCount(f, fl, &i); continue;
+      case '>': order.little = false; readCount(f, fl, &i); continue;
+      case '=': order.little = hostIsLittle(); readCount(f, fl, &i); continue;
+      case ' ':
+      case ',':
+        readCount(f, fl, &i);
+        continue;
+      case '@':
+        if (blockState == 0) {  // open the block: size, then an optional pad byte
+          blockSize = readCount(f, fl, &i);
+          if (blockSize < 0) blockSize = 0;
+          if (i < fl && f[i] == ':') {
+            i++;
+            long m = readCount(f, fl, &i);
+            pad = m < 0 ? 0 : (int)(m & 0xff);
+          }
+          blockStart = produced;
+          blockState = 1;
+        } else if (blockState == 1) {
+          while (produced - blockStart < (size_t)blockSize) {
+            out += (char)pad;
+            produced++;
+          }
+          blockState = 2;
+        }
+        continue;
+      default:
+        if (c == '\0' || strchr(kPackCodes, c) == NULL) return badCode(L, 1, c);
+        break;
+    }
+    long count = readCount(f, fl, &i);
+    if (count <= 0) count = 1;
+    for (long k = 0; k < count; k++, arg++) {
+      switch (c) {
+        case 'b':
+        case 'c':
+          putInt(out, (unsigned long long)truncNumber(luaL_checknumber(L, arg)), 1, order.little);
+          produced += 1;
+          break;
+        case 'B':
+          if (!lua_isboolean(L, arg)) luaL_argerror(L, arg, "expected a boolean");
+          out += (char)(lua_toboolean(L, arg) ? 1 : 0);
+          produced += 1;
+          break;
+        case 'h':
+        case 'H':
+          putInt(out, (unsigned long long)truncNumber(luaL_checknumber(L, arg)), 2, order.little);
+          produced += 2;
+          break;
+        case 'i':
+        case 'l':
+          putInt(out, (unsigned long long)(long long)(int)(unsigned int)truncNumber(luaL_checknumber(L, arg)), 4,
+                 order.little);
+          produced += 4;
+          break;
+        case 'I':
+        case 'L': {
+          lua_Number d = luaL_checknumber(L, arg);
+          if (!(d >= 0)) d = 0;
+          if (d > 4294967295.0) d = 4294967295.0;
+          putInt(out, (unsigned long long)d, 4, order.little);
+          produced += 4;
+          break;
+        }
+        case 'f': {
+          float v = (float)luaL_checknumber(L, arg);
+          putFloatBytes(out, &v, 4, order.little);
+          produced += 4;
+          break;
+        }
+        case 'd':
+        case 'n': {
+          double v = (double)luaL_checknumber(L, arg);
+          putFloatBytes(out, &v, 8, order.little);
+          produced += 8;
+          break;
+        }
+        default: {  // A z p P a: strings, with a length prefix for p P a
+          size_t len;
+          const char* s = NULL;
+          const lua_WChar* w = NULL;
+          if (wide) {
+            int n;
+            w = luaL_checklwstring(L, arg, &n);
+            len = (size_t)n;
+          } else {
+            s = luaL_checklstring(L, arg, &len);
+          }
+          int prefix = (c == 'p') ? 1 : (c == 'P') ? 2 : (c == 'a') ? 4 : 0;
+          if (prefix) {
+            putInt(out, (unsigned long long)len, prefix, order.little);
+            produced += (size_t)prefix;
+          }
+          if (wide) {
+            for (size_t u = 0; u < len; u++) putInt(out, w[u], 2, order.little);
+            produced += 2 * len;
+            if (c == 'z') {
+              putInt(out, 0, 2, order.little);
+              produced += 2;
+            }
+          } else {
+            out.append(s, len);
+            produced += len;
+            if (c == 'z') {
+              out += '\0';
+              produced += 1;
+            }
+          }
+          break;
+        }
+      }
+    }
+  }
+  lua_pushlstring(L, out.data(), out.size());
+  return 1;
+}
+
+int str_unpack(lua_State* L) {
+  size_t dl, fl;
+  const unsigned char* d = (const unsigned char*)luaL_checklstring(L, 1, &dl);
+  const char* f = luaL_checklstring(L, 2, &fl);
+  long init = luaL_optlong(L, 3, 1);
+  size_t pos = init < 1 ? 0 : (size_t)(init - 1);
+  if (pos > dl) pos = dl;
+  ByteOrder order;
+  lua_settop(L, 2);
+  lua_pushnil(L);  // 3: the final position goes here
+  int nvalues = 0;
+  size_t i = 0;
+  bool done = false;
+  while (i < fl && !done) {
+    char c = f[i++];
+    bool wide = false;
+    if (c == 'w') {
+      if (i >= fl) break;
+      c = f[i++];
+      wide = strchr("AzpPa", c) != NULL;
+    }
+    switch (c) {
+      case '<': order.little = true; readCount(f, fl, &i); continue;
+      case '>': order.little = false; readCount(f, fl, &i); continue;
+      case '=': order.little = hostIsLittle(); readCount(f, fl, &i); continue;
+      case ' ':
+      case ',':
+        readCount(f, fl, &i);
+        continue;
+      default:
+        if (c == '\0' || strchr(kPackCodes, c) == NULL) return badCode(L, 2, c);
+        break;
+    }
+    long count = readCount(f, fl, &i);
+    if (count <= 0) count = 1;
+    long reps = (c == 'A') ? 1 : count;  // for A the count is the length
+    for (long k = 0; k < reps && !done; k++) {
+      size_t left = dl - pos;
+      luaL_checkstack(L, 2, "too many results to unpack");
+      switch (c) {
+        case 'b':
+        case 'c':
+        case 'B':
+          if (left < 1) {
+            done = true;
+            break;
+          }
+          if (c == 'B')
+            lua_pushboolean(L, d[pos] != 0);
+          else if (c == 'b')
+            lua_pushnumber(L, d[pos]);
+          else
+            lua_pushnumber(L, (signed char)d[pos]);
+          pos += 1;
+          nvalues++;
+          break;
+        case 'h':
+        case 'H': {
+          if (left < 2) {
+            done = true;
+            break;
+          }
+          unsigned int v = (unsigned int)getInt(d + pos, 2, order.little);
+          lua_pushnumber(L, c == 'h' ? (lua_Number)(short)v : (lua_Number)v);
+          pos += 2;
+          nvalues++;
+          break;
+        }
+        case 'i':
+        case 'l':
+        case 'I':
+        case 'L': {
+          if (left < 4) {
+            done = true;
+            break;
+          }
+          unsigned int v = (unsigned int)getInt(d + pos, 4, order.little);
+          lua_pushnumber(L, (c == 'i' || c == 'l') ? (lua_Number)(int)v : (lua_Number)v);
+          pos += 4;
+          nvalues++;
+          break;
+        }
+        case 'f': {
+          if (left < 4) {
+            done = true;
+            break;
+          }
+          float v;
+          getFloatBytes(&v, d + pos, 4, order.little);
+          lua_pushnumber(L, v);
+          pos += 4;
+          nvalues++;
+          break;
+        }
+        case 'd':
+        case 'n': {
+          if (left < 8) {
+            done = true;
+            break;
+          }
+          double v;
+          getFloatBytes(&v, d + pos, 8, order.little);
+          lua_pushnumber(L, v);
+          pos += 8;
+          nvalues++;
+          break;
+        }
+        default: {  // A z p P a
+          size_t unit = wide ? 2 : 1;
+          size_t len = 0, skip = 0, start = pos;
+          if (c == 'A') {
+            len = (size_t)count;
+          } else if (c == 'z') {
+            if (left == 0) {
+              done = true;
+              break;
+            }
+            size_t e = pos;
+            bool found = false;
+            if (wide) {
+              for (; e + 2 <= dl; e += 2)
+                if (getInt(d + e, 2, order.little) == 0) {
+                  found = true;
+                  break;
+                }
+            } else {
+              for (; e < dl; e++)
+                if (d[e] == 0) {
+                  found = true;
+                  break;
+                }
+            }
+            len = (e - pos) / unit;
+            skip = found ? unit : 0;
+          } else {
+            int prefix = (c == 'p') ? 1 : (c == 'P') ? 2 : 4;
+            if (left < (size_t)prefix) {
+              done = true;
+              break;
+            }
+            len = (size_t)getInt(d + pos, prefix, order.little);
+            start = pos + (size_t)prefix;
+          }
+          if (len > (dl - start) / unit) {  // the body does not fit
+            done = true;
+            break;
+          }
+          if (wide) {
+            luaL_Buffer b;
+            luaL_wbuffinit(L, &b);
+            for (size_t u = 0; u < len; u++) {
+              lua_WChar ch = (lua_WChar)getInt(d + start + 2 * u, 2, order.little);
+              luaL_addlwstring(&b, &ch, 1);
+            }
+            luaL_pushresult(&b);
+            if (lua_type(L, -1) != LUA_TWSTRING) {  // empty: still a wide string
+              lua_WChar none = 0;
+              lua_pop(L, 1);
+              lua_pushlwstring(L, &none, 0);
+            }
+          } else {
+            lua_pushlstring(L, (const char*)d + start, len);
+          }
+          pos = start + len * unit + skip;
+          nvalues++;
+          break;
+        }
+      }
+    }
+  }
+  lua_pushnumber(L, (lua_Number)(pos + 1));
+  lua_replace(L, 3);
+  return nvalues + 1;
+}
+
+// lualex: Lua escape sequences in text turned into their characters. In wide
+// mode every character is followed by a zero byte, so that plain text becomes
+// 16-bit units; a \x escape gives its 16-bit value, low byte first, in both modes.
+int str_lualex(lua_State* L) {
+  size_t l;
+  const char* s = luaL_checklstring(L, 1, &l);
+  bool wide = luaL_optnumber(L, 2, 0) != 0;
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  auto put = [&](int ch) {
+    luaL_putchar(&b, (char)ch);
+    if (wide) luaL_putchar(&b, '\0');
+  };
+  size_t i = 0;
+  while (i < l) {
+    char c = s[i++];
+    if (c != '\\') {
+      put(uchar(c));
+      continue;
+    }
+    if (i >= l) {  // a final backslash
+      put(0);
+      break;
+    }
+    c = s[i++];
+    switch (c) {
+      case 'a': put(7); break;
+      case 'b': put(8); break;
+      case 'f': put(12); break;
+      case 'n': put(10); break;
+      case 'r': put(13); break;
+      case 't': put(9); break;
+      case 'v': put(11); break;
+      case 'x': {
+        if (i >= l || !isxdigit(uchar(s[i]))) {
+          put('x');
+          break;
+        }
+        unsigned int v = 0;
+        int maxDigits = wide ? 4 : 2;
+        for (int n = 0; n < maxDigits && i < l && isxdigit(uchar(s[i])); n++, i++) {
+          int h = uchar(s[i]);
+          v = v * 16 + (unsigned int)(isdigit(h) ? h - '0' : tolower(h) - 'a' + 10);
+        }
+        luaL_putchar(&b, (char)(v & 0xff));
+        luaL_putchar(&b, (char)((v >> 8) & 0xff));
+        break;
+      }
+      default:
+        if (isdigit(uchar(c))) {
+          int v = c - '0';
+          for (int n = 1; n < 3 && i < l && isdigit(uchar(s[i])); n++, i++) v = v * 10 + (s[i] - '0');
+          put(v & 0xff);
+        } else {
+          put(uchar(c));
+        }
+        break;
+    }
+  }
+  luaL_pushresult(&b);
+  return 1;
+}
+
 const luaL_reg strlib[] = {
     {"len", str_len},
     {"sub", str_sub},
@@ -669,6 +1214,13 @@ const luaL_reg strlib[] = {
     {"find", str_find},
     {"gfind", str_gfind},
     {"gsub", str_gsub},
+    {"lualex", str_lualex},
+    {NULL, NULL},
+};
+
+const luaL_reg packlib[] = {
+    {"pack", str_pack},
+    {"unpack", str_unpack},
     {NULL, NULL},
 };
 
@@ -678,5 +1230,7 @@ LUALIB_API int luaopen_string(lua_State* L) {
   luaL_openlib(L, LUA_STRLIBNAME, strlib, 0);
   lua_pushvalue(L, -1);
   lua_setdefaultmetatable(L, LUA_TSTRING);  // s:upper() and s.len find the library
+  lua_pop(L, 1);
+  luaL_openlib(L, LUA_STRLIBNAME, packlib, 0);
   return 1;
 }
