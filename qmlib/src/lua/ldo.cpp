@@ -60,12 +60,15 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
   lj.status = 0;
   lj.previous = L->errorJmp;  // chain new error handler
   L->errorJmp = &lj;
+  int nestedC = G(L)->nestedC;
   try {
     f(L, ud);
   } catch (const lua_exception& e) {
     lj.status = e.status;
+    G(L)->nestedC = nestedC;
   } catch (const std::bad_alloc&) {
     lj.status = LUA_ERRMEM;
+    G(L)->nestedC = nestedC;
   }
   L->errorJmp = lj.previous;  // restore old error handler
   return lj.status;
@@ -244,9 +247,16 @@ void luaD_call(lua_State* L, StkId func, int nResults) {
     else if (L->nCcalls >= (LUA_MAXCCALLS + (LUA_MAXCCALLS >> 3)))
       luaD_throw(L, LUA_ERRERR);  // error while handling stack error
   }
+  if (++G(L)->nestedC >= LUA_MAXNESTEDC) {
+    if (G(L)->nestedC == LUA_MAXNESTEDC)
+      luaG_runerror(L, "C stack overflow");
+    else if (G(L)->nestedC >= LUA_MAXNESTEDC + (LUA_MAXNESTEDC >> 3))
+      luaD_throw(L, LUA_ERRERR);
+  }
   int r = luaD_precall(L, func, nResults);
   if (r == PCRLUA) luaV_execute(L, 1);  // call it
   else if (r == PCRYIELD) luaG_runerror(L, "attempt to yield across metamethod/C-call boundary");
+  G(L)->nestedC--;
   L->nCcalls--;
   luaC_checkGC(L);
 }
@@ -290,13 +300,16 @@ int lua_resume(lua_State* L, int nargs) {
   } else {
     bottom = savestack(L, (L->base_ci + 1)->func);
   }
+  if (G(L)->nestedC >= LUA_MAXNESTEDC) return resume_error(L, nargs, "C stack overflow");
   lu_byte old_allowhooks = L->allowhook;
   ptrdiff_t old_errfunc = L->errfunc;
   unsigned short oldnCcalls = L->nCcalls;
   unsigned short oldbase = L->baseCcalls;
   L->errfunc = 0;
   L->baseCcalls = ++L->nCcalls;
+  G(L)->nestedC++;
   int status = luaD_rawrunprotected(L, resume, &nargs);
+  G(L)->nestedC--;
   if (status != 0) {  // error? the coroutine is dead; back to its base level
     StkId b = restorestack(L, bottom);
     L->ci = L->base_ci;

@@ -37,6 +37,8 @@ typedef uint32_t Instruction;
 #define LUA_MAXCALLS 4096
 // Maximum depth of C calls / nested parses.
 #define LUA_MAXCCALLS 200
+// Maximum nesting of C-level calls and resumes over all threads together.
+#define LUA_MAXNESTEDC 1000
 // Maximum size of the C stack for C functions (number of values).
 #define LUA_MAXCSTACK 2048
 // Maximum stack for a Lua function.

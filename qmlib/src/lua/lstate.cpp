@@ -152,6 +152,7 @@ lua_State* lua_open(void) {
   g->gray = nullptr;
   g->weak = nullptr;
   g->gcrunning = 0;
+  g->nestedC = 0;
   setnilvalue(gkey(g->dummynode));
   setnilvalue(gval(g->dummynode));
   g->dummynode->next = nullptr;

@@ -61,6 +61,7 @@ struct global_State {
   GCObject* gray;  // objects to traverse during the mark phase
   GCObject* weak;  // weak tables found during the mark phase
   lu_byte gcrunning;  // a collection or its finalizers are running
+  int nestedC;  // nested C-level calls and resumes over all threads
 };
 
 // Per-thread state.
