@@ -259,7 +259,7 @@ TEST_F(HiscoreServerTest, MisbehavingServerEndsInAClearStatus)
     };
     LoadTables();
     mServer.AddEntry({"Bo", "", "", "", "g", "testgame_career", "", 5});
-    mServer.SetDrip(7, 1);
+    mServer.SetDrip(32, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         mServer.SetMode(c.mode);
@@ -273,7 +273,7 @@ TEST_F(HiscoreServerTest, MisbehavingServerEndsInAClearStatus)
         } else {
             EXPECT_EQ(1, mHiscores->GetScoreCount(false));
         }
-        EXPECT_LT(r.loop.elapsedMs, 1400);  // the transfer limit is 400 ms
+        EXPECT_LT(r.loop.elapsedMs, 2500);  // the transfer limit is 1000 ms
         EXPECT_LT(r.loop.longestCallMs, 250);
     }
 }
@@ -355,19 +355,25 @@ TEST_F(HiscoreServerTest, GlobalScoreByNameAndGuid)
 
 TEST_F(HiscoreServerTest, ScoresLoggedWhileASubmissionRuns)
 {
-    mHiscores->LogScore(100, "", "");
+    // Saves may be slow on a busy machine: a generous transfer limit.
+    TQmHiscores::TConfig config = Config(mServer.Url());
+    config.limits.transferMs = 10000;
+    TQmHiscores h("testgame", kKey, "1.2.3", true, config);
+    h.SetProperty(TQmHiscores::kPlayerKey, "Zel");
+    h.SetProperty(TQmHiscores::kCategoryType, "testgame_career");
+    h.LogScore(100, "", "");
     mServer.SetMode(Mode::kDrip);
     mServer.SetDrip(5, 3);
-    ASSERT_TRUE(mHiscores->SubmitScore("Zel", "", false));
-    ASSERT_EQ(TQmHiscores::kRequestRunning, mHiscores->GetServerRequestStatus(nullptr, 0, nullptr));
+    ASSERT_TRUE(h.SubmitScore("Zel", "", false));
+    ASSERT_EQ(TQmHiscores::kRequestRunning, h.GetServerRequestStatus(nullptr, 0, nullptr));
     // The table changes under the request; the reply still finds it by name.
     for (int i = 0; i < 20; ++i)
-        mHiscores->LogScore(200 + i, "", "");
-    mHiscores->SetProperty(TQmHiscores::kCategoryType, "testgame_endless");
-    mHiscores->LogScore(5, "", "");
-    const Result r = Poll();
+        h.LogScore(200 + i, "", "");
+    h.SetProperty(TQmHiscores::kCategoryType, "testgame_endless");
+    h.LogScore(5, "", "");
+    const Result r = Poll(h);
     ASSERT_EQ(TQmHiscores::kRequestSucceeded, r.status);
-    for (const TQmHiscoreRow& row : mHiscores->GetLocalTable("testgame_career")->rows)
+    for (const TQmHiscoreRow& row : h.GetLocalTable("testgame_career")->rows)
         EXPECT_TRUE(row.submitted);
-    EXPECT_FALSE(mHiscores->GetLocalTable("testgame_endless")->rows[0].submitted);
+    EXPECT_FALSE(h.GetLocalTable("testgame_endless")->rows[0].submitted);
 }

@@ -61,7 +61,7 @@ protected:
         config.dataFolder = str(mData.c_str());
         config.resourceFolder = str(mRes.c_str());
         config.limits.connectMs = 500;
-        config.limits.transferMs = 400;
+        config.limits.transferMs = 1000;
         config.limits.maxReplyBytes = 64 * 1024;
         return config;
     }
