@@ -163,4 +163,26 @@ TEST(LuaApiCoroutine, DeadThreadClosesItsUpvalues) {
   }
 }
 
+// Each level resumes a new coroutine running this same function.
+int NestResume(lua_State* L) {
+  lua_State* co = lua_newthread(L);
+  lua_pushcfunction(co, NestResume);
+  int st = lua_resume(co, 0);
+  if (st != 0) {
+    lua_xmove(co, L, 1);
+    return lua_error(L);
+  }
+  return 0;
+}
+
+TEST(LuaApiCoroutine, EndlessNestedResumesFailCleanly) {
+  State s;
+  lua_State* L = s.L;
+  lua_pushcfunction(L, NestResume);
+  ASSERT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(L, -1), "C stack overflow");
+  lua_pop(L, 1);
+  EXPECT_EQ(apitest::RunCode(L, "x = 1"), "");
+}
+
 }  // namespace
