@@ -3,14 +3,22 @@
 # and that error output; otherwise it must succeed.
 # Use: cmake -DQMLUA=<runner> -DDIR=<corpus dir> -DPROG=<file.lua> -DOUTDIR=<dir> -P run_corpus.cmake
 get_filename_component(name "${PROG}" NAME_WE)
+# A first line "-- args: ..." gives the program's arguments; "-- stdin" feeds the
+# program to the runner on its standard input instead of naming it.
 set(args "")
 file(STRINGS "${DIR}/${PROG}" first LIMIT_COUNT 1)
 if(first MATCHES "^-- args: (.*)$")
   separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
 endif()
-execute_process(COMMAND "${QMLUA}" "${PROG}" ${args}
-                WORKING_DIRECTORY "${DIR}"
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(first MATCHES "^-- stdin")
+  execute_process(COMMAND "${QMLUA}"
+                  WORKING_DIRECTORY "${DIR}" INPUT_FILE "${DIR}/${PROG}"
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+else()
+  execute_process(COMMAND "${QMLUA}" "${PROG}" ${args}
+                  WORKING_DIRECTORY "${DIR}"
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+endif()
 file(READ "${DIR}/${name}.expected" expected)
 set(failed "")
 if(EXISTS "${DIR}/${name}.stderr")
