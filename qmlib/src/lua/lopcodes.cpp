@@ -52,5 +52,5 @@ const uint8_t luaP_opmodes[NUM_OPCODES] = {
     opmode(0, 0, 0, 0, 0, 0, iABx),   // SETLIST
     opmode(0, 0, 0, 0, 0, 0, iABx),   // SETLISTO
     opmode(0, 0, 0, 0, 0, 0, iABC),   // CLOSE
-    opmode(0, 0, 0, 0, 0, 0, iABx),   // CLOSURE
+    opmode(0, 0, 0, 0, 1, 0, iABx),   // CLOSURE
 };

@@ -291,7 +291,7 @@ bool checkcode(const Proto* f) {
         if (a > stack) return false;
         break;
       case OP_CLOSURE: {
-        if (bx >= f->sizep || f->p[bx] == nullptr) return false;
+        if (!reg(a) || bx >= f->sizep || f->p[bx] == nullptr) return false;
         int nup = f->p[bx]->nups;
         if (pc + nup >= size) return false;
         for (int j = 1; j <= nup; j++) {

@@ -233,4 +233,14 @@ TEST(CompilerDump, BadCodeIsRejected) {
   std::string err;
   EXPECT_EQ(s.load(patched(f->sizecode - 1, CREATE_ABC(OP_MOVE, 0, 0, 0)), &err), nullptr);  // no final RETURN
   EXPECT_EQ(err, "bad code in test");
+
+  // a closure stored beyond the stack
+  Proto* g = s.load("local function f() end");
+  ASSERT_TRUE(g);
+  ASSERT_EQ(GET_OPCODE(g->code[0]), OP_CLOSURE);
+  std::string dg = s.dump(g);
+  Instruction bad = CREATE_ABx(OP_CLOSURE, 200, 0);
+  std::memcpy(&dg[dg.size() - static_cast<size_t>(g->sizecode) * 4], &bad, 4);
+  EXPECT_EQ(s.load(dg, &err), nullptr);
+  EXPECT_EQ(err, "bad code in test");
 }
