@@ -199,4 +199,35 @@ TEST_F(AuxLib, ArgumentErrorsNameFunctionAndArgument) {
   EXPECT_EQ(run("user(1, 2, 3) return 'ok'"), "ok");
 }
 
+int libTwice(lua_State* L) {
+  lua_pushnumber(L, 2 * luaL_checknumber(L, 1) + lua_tonumber(L, lua_upvalueindex(1)));
+  return 1;
+}
+
+TEST_F(AuxLib, OpenlibMetafieldsAndFindstring) {
+  const luaL_reg funcs[] = {{"twice", libTwice}, {NULL, NULL}};
+  lua_pushnumber(L, 1);  // one upvalue for every function
+  luaL_openlib(L, "mylib", funcs, 1);
+  EXPECT_EQ(lua_gettop(L), 1);  // the library table stays
+  EXPECT_TRUE(lua_istable(L, 1));
+  lua_settop(L, 0);
+  EXPECT_EQ(run("return mylib.twice(20)"), "41");
+
+  EXPECT_EQ(run("t = setmetatable({}, {__tostring = function() return 'meta text' end}) return 1"), "1");
+  lua_getglobal(L, "t");
+  EXPECT_EQ(luaL_getmetafield(L, 1, "__missing"), 0);
+  EXPECT_EQ(lua_gettop(L), 1);
+  EXPECT_EQ(luaL_callmeta(L, 1, "__tostring"), 1);
+  EXPECT_STREQ(lua_tostring(L, -1), "meta text");
+  lua_settop(L, 0);
+  lua_pushnil(L);
+  EXPECT_EQ(luaL_getmetafield(L, 1, "__index"), 0);  // nil has no metatable
+  EXPECT_EQ(lua_gettop(L), 1);
+  lua_settop(L, 0);
+
+  const char* const names[] = {"alpha", "beta", NULL};
+  EXPECT_EQ(luaL_findstring("beta", names), 1);
+  EXPECT_EQ(luaL_findstring("gamma", names), -1);
+}
+
 }  // namespace
