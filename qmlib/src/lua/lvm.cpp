@@ -421,7 +421,17 @@ reentry:  // entry point
         TObject* rc = RKC(i);
         if (ttistable(rb)) {
           Table* h = hvalue(rb);
-          const TObject* v = luaH_get(h, rc);
+          const TObject* v;
+          if (ttisnumber(rc)) {  // array part first
+            lua_Number n = nvalue(rc);
+            int ik = static_cast<int>(n);
+            if (static_cast<lua_Number>(ik) == n && static_cast<unsigned int>(ik - 1) < static_cast<unsigned int>(h->sizearray))
+              v = &h->array[ik - 1];
+            else
+              v = luaH_get(h, rc);
+          } else {
+            v = (ttisstring(rc)) ? luaH_getstr(h, tsvalue(rc)) : luaH_get(h, rc);
+          }
           if (!ttisnil(v) || h->metatable == nullptr) {
             setobj2s(ra, v);
             break;
@@ -442,7 +452,27 @@ reentry:  // entry point
         break;
       }
       case OP_SETTABLE: {
-        luaV_settable(L, ra, RKB(i), RKC(i));
+        TObject* rb = RKB(i);
+        TObject* rc = RKC(i);
+        if (ttistable(ra)) {  // existing key: plain store
+          Table* h = hvalue(ra);
+          TObject* v = nullptr;
+          if (ttisnumber(rb)) {
+            lua_Number n = nvalue(rb);
+            int ik = static_cast<int>(n);
+            if (static_cast<lua_Number>(ik) == n && static_cast<unsigned int>(ik - 1) < static_cast<unsigned int>(h->sizearray))
+              v = &h->array[ik - 1];
+          } else if (ttisstring(rb)) {
+            const TObject* p = luaH_getstr(h, tsvalue(rb));
+            if (p != luaO_nilobject) v = const_cast<TObject*>(p);
+          }
+          if (v != nullptr && (!ttisnil(v) || fasttm(L, h->metatable, TM_NEWINDEX) == nullptr)) {
+            setobj2t(v, rc);
+            h->flags = 0;
+            break;
+          }
+        }
+        luaV_settable(L, ra, rb, rc);
         RELOAD();
         break;
       }
