@@ -516,6 +516,7 @@ void lua_setdefaultmetatable(lua_State* L, int type) {
 // ---- `load' and `call' functions (run Lua code) ----
 
 void lua_call(lua_State* L, int nargs, int nresults) {
+  if (nargs < 0 || nargs + 1 > L->top - L->base) luaG_runerror(L, "lua_call: no function below %d arguments", nargs);
   StkId func = L->top - (nargs + 1);
   luaD_call(L, func, nresults);
 }
@@ -551,6 +552,10 @@ void f_Ccall(lua_State* L, void* ud) {
 }  // namespace
 
 int lua_pcall(lua_State* L, int nargs, int nresults, int errfunc) {
+  if (nargs < 0 || nargs + 1 > L->top - L->base) {
+    lua_pushfstring(L, "lua_pcall: no function below %d arguments", nargs);
+    return LUA_ERRRUN;
+  }
   ptrdiff_t func = 0;
   if (errfunc != 0) {
     StkId o = index2adr(L, errfunc);
@@ -625,6 +630,7 @@ int lua_next(lua_State* L, int idx) {
 }
 
 void lua_concat(lua_State* L, int n) {
+  if (n > L->top - L->base) n = static_cast<int>(L->top - L->base);
   if (n >= 2) {
     luaC_checkGC(L);
     luaV_concat(L, n, static_cast<int>(L->top - L->base) - 1);
