@@ -1,0 +1,166 @@
+"""The heroine (zel), drawn as a lower body, an upper body and whole-body overlay clips,
+registration point at the feet. Unmirrored side clips face right."""
+
+import math
+import os
+
+import numpy as np
+
+from artlib import sheet, figure as F, draw as D
+from artlib.draw import P, shape, line, dot
+
+W, H = 64, 108
+REG = (32, 102)
+
+HANDS = {"front": [("hand1", -12, -47), ("hand2", 12, -47)],
+         "back": [("hand1", -12, -49), ("hand2", 12, -49)],
+         "side": [("hand1", 15, -47), ("hand2", 23, -42)]}
+
+
+def zel_look(formal=False):
+    if formal:
+        return F.Look(hair_style="ponytail", hair=(170, 70, 40), lashes=True, width=15.0, shirt=(40, 40, 60),
+                      shirt_style="dress", skirt=True, pants=(40, 40, 60), skin="skin1", shoes=(30, 26, 30),
+                      collar=(250, 250, 250), scale=1.02)
+    return F.Look(hair_style="ponytail", hair=(170, 70, 40), lashes=True, width=15.0, shirt=(70, 160, 160),
+                  skirt=True, pants=(50, 110, 116), skin="skin1", shoes=(120, 50, 40),
+                  apron=(252, 250, 244), bow=(220, 60, 70), scale=1.02)
+
+
+def _render(look, pose, part, mirror, prop=None):
+    def fn(ctx, r):
+        F.draw_person(ctx, look, pose, r, part=part, prop=prop)
+    img, _ = sheet.render(W, H, REG[0], REG[1], fn)
+    if mirror:
+        img = np.ascontiguousarray(img[:, ::-1])
+    return img
+
+
+def _frame(img, anchors, name, mirror=False):
+    regx = W - REG[0] if mirror else REG[0]
+    return sheet.Frame(img, regx, REG[1], anchors, name)
+
+
+def walk_poses(view, n, **kw):
+    out = []
+    for i in range(n):
+        ph = i / float(n)
+        bob = -1.2 * abs(math.sin(ph * 2 * math.pi))
+        if view == "side":
+            p = F.Pose(view="side", walk=ph, bob=bob, **kw)
+        else:
+            p = F.Pose(view=view, legs_front=ph, bob=bob, **kw)
+        out.append(p)
+    return out
+
+
+def _arms(view, items, i, n):
+    sw = 0.25 * math.sin(i / float(n) * 2 * math.pi)
+    if view == "side":
+        near = (1.45, -0.35) if items >= 1 else (sw, 0.3)
+        far = (1.35, -0.2) if items >= 2 else (-sw, 0.3)
+        return dict(near_arm=near, far_arm=far)
+    a0 = 1.5 if items >= 1 else 0.1 + abs(sw) * 0.3
+    a1 = 1.5 if items >= 2 else 0.1 + abs(sw) * 0.3
+    return dict(arms_front=(a0, a1))
+
+
+def build_character(out, folder, look, extra_upper=(), extra_lower=(), overlays=None):
+    """lower.anm, upper.anm and idle.anm of one walking character."""
+    lower, lclips = [], []
+    upper, uclips = [], []
+    def add(frames, clips, name, imgs_anchors, script):
+        first = len(frames) + 1
+        for i, (img, an, mir) in enumerate(imgs_anchors):
+            frames.append(_frame(img, an, "%s_%d" % (name, i + 1), mir))
+        clips.append((name, script(first, len(imgs_anchors))))
+    def loop(delay):
+        return lambda f, n: "delay(%d) while true do frames%s end" % (delay, sheet.frames_list(f, n))
+    hold = lambda f, n: "frames%s" % sheet.frames_list(f, n)
+    views = [("Forward", "front", 4), ("Backward", "back", 4), ("Side", "side", 6)]
+    for vname, view, n in views:
+        mir = view == "side"
+        poses = walk_poses(view, n)
+        add(lower, lclips, vname + "Lower", [(_render(look, p, "lower", mir), [], mir) for p in poses], loop(110))
+    add(lower, lclips, "IdleForwardLower", [(_render(look, F.Pose(view="front"), "lower", False), [], False)], hold)
+    straight = F.Pose(view="front")
+    add(lower, lclips, "IdleForwardLowerStraight", [(_render(look, straight, "lower", False), [], False)], hold)
+    for name in extra_lower:
+        if name == "IdleBackLower":
+            add(lower, lclips, name, [(_render(look, F.Pose(view="back"), "lower", False), [], False)], hold)
+    for items, prefix in ((0, ""), (1, "OneHand"), (2, "TwoHand")):
+        for vname, view, n in views:
+            mir = view == "side"
+            poses = walk_poses(view, n)
+            imgs = []
+            for i, p in enumerate(poses):
+                for k, v in _arms(view, items, i, n).items():
+                    setattr(p, k, v)
+                imgs.append((_render(look, p, "upper", mir), HANDS[view], mir))
+            cname = prefix + vname + "Upper"
+            add(upper, uclips, cname, imgs, loop(110))
+    idle = F.Pose(view="front", arms_front=(0.1, 0.1))
+    add(upper, uclips, "IdleForwardUpper", [(_render(look, idle, "upper", False), HANDS["front"], False)], hold)
+    trans = []
+    for a in (0.9, 0.5, 0.1):
+        trans.append((_render(look, F.Pose(view="front", arms_front=(a, a)), "upper", False), HANDS["front"], False))
+    add(upper, uclips, "TransToIdleForwardUpper", trans, lambda f, n: "delay(90) frames%s" % sheet.frames_list(f, n))
+    for name in extra_upper:
+        if name == "IdleBackUpper":
+            add(upper, uclips, name, [(_render(look, F.Pose(view="back"), "upper", False), HANDS["back"], False)], hold)
+    for name, (view_frames, script) in (overlays or {}).items():
+        pass
+    base = os.path.join(out, folder)
+    sheet.write_anim(os.path.join(base, "lower.anm"), folder + "_lower", lower, sheet.clip_script(lclips + [("DoAnim", "IdleForwardLower()")]))
+    sheet.write_anim(os.path.join(base, "upper.anm"), folder + "_upper", upper, sheet.clip_script(uclips + [("DoAnim", "IdleForwardUpper()")]))
+
+
+def overlay_frames(look, which):
+    """Whole-body clips: name -> (list of Pose, mirror, script kind)."""
+    f = lambda **kw: F.Pose(view="front", **kw)
+    clips = {}
+    # stretch, arms up and back down
+    clips["Idle1"] = ([f(arms_front=(a, a), eyes="closed" if a > 2 else "open", mouth="open" if a > 2 else "smile")
+                       for a in (0.5, 1.5, 2.6, 2.9, 2.6, 1.5, 0.5, 0.1)], False, "once")
+    # look at the watch: one arm up, head tilt
+    clips["Idle2"] = ([f(arms_front=(a, 0.1), head_tilt=t) for a, t in ((0.6, 0), (1.5, 0.1), (1.6, 0.15), (1.6, 0.15),
+                                                                         (1.5, 0.1), (0.6, 0), (0.1, 0))], False, "once")
+    # a little wave at the player
+    clips["Idle3"] = ([f(arms_front=(0.1, a), mouth="open", blush=True) for a in (1.2, 2.5, 2.9, 2.5, 2.9, 2.5, 1.2, 0.1)], False, "once")
+    if which == "zel":
+        side = lambda **kw: F.Pose(view="side", **kw)
+        clips["Phone"] = ([side(near_arm=(2.3, 2.0), mouth=m) for m in ("open", "smile", "open", "flat")], False, "loop")
+        clips["Podium"] = ([f(arms_front=(a, b), mouth="open") for a, b in ((1.2, 0.2), (1.8, 0.4), (1.2, 1.0), (0.6, 1.6))], False, "loop")
+        clips["PodiumDone"] = ([f(arms_front=(a, a), mouth="open", blush=True) for a in (1.5, 2.6, 2.9, 1.5, 0.1)], False, "once")
+    return clips
+
+
+def build_overlay(out, folder, look, which):
+    frames, clips = [], []
+    for name, (poses, mir, kind) in overlay_frames(look, which).items():
+        first = len(frames) + 1
+        for i, p in enumerate(poses):
+            prop = None
+            if name == "Phone":
+                prop = {"draw": lambda ctx, hands, g: shape(ctx, "rrect", (60, 60, 70), hands["near"][0] - 2.5,
+                                                            hands["near"][1] - 6, 5, 9, 1.2, light=0.4)}
+            frames.append(_frame(_render(look, p, "all", mir, prop), [], "%s_%d" % (name, i + 1), mir))
+        fl = sheet.frames_list(first, len(poses))
+        if kind == "loop":
+            clips.append((name, "delay(160) while true do frames%s end" % fl))
+        else:
+            clips.append((name, "delay(140) frames%s" % fl))
+    clips.append(("DoAnim", "Idle1()"))
+    sheet.write_anim(os.path.join(out, folder, "idle.anm"), folder + "_idle", frames, sheet.clip_script(clips))
+
+
+def _zel_body(out):
+    build_character(out, "zel", zel_look())
+
+
+def _zel_idle(out):
+    build_overlay(out, "zel", zel_look(), "zel")
+
+
+def build(out):
+    return [(_zel_body, (out,)), (_zel_idle, (out,))]
