@@ -115,3 +115,15 @@ TEST(CompilerRun, PrecompiledChunkRuns) {
   lua_settop(r.L, 0);
   EXPECT_EQ(r.run(bytes), "1,4,16,25!");
 }
+
+TEST(CompilerRun, Utf16SourceRunsLikeBytes) {
+  const std::string text = "local t = {} for i = 1, 3 do t[i] = i * 2 end out = table.concat(t, '-') .. [[!]]";
+  std::string wide = "\xff\xfe";
+  for (char c : text) {
+    wide += c;
+    wide += '\0';
+  }
+  Runner r;
+  EXPECT_EQ(r.run(text), "2-4-6!");
+  EXPECT_EQ(r.run(wide), "2-4-6!");
+}
