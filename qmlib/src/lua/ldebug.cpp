@@ -320,7 +320,12 @@ void luaG_typeerror(lua_State* L, const TObject* o, const char* op) {
 }
 
 void luaG_concaterror(lua_State* L, StkId p1, StkId p2) {
-  if (ttisstring(p1) || ttisnumber(p1) || ttiswstring(p1)) p1 = p2;
+  // a value that is no string of either kind is the culprit; in a mix of
+  // byte and wide strings the rule of 5.0 names the second unless the
+  // first is a byte string or a number
+  auto strlike = [](const TObject* o) { return ttisstring(o) || ttiswstring(o) || ttisnumber(o); };
+  if (!strlike(p1)) luaG_typeerror(L, p1, "concatenate");
+  if (!strlike(p2) || ttisstring(p1) || ttisnumber(p1)) p1 = p2;
   luaG_typeerror(L, p1, "concatenate");
 }
 
