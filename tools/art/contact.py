@@ -23,11 +23,11 @@ from artlib import files  # noqa: E402
 
 GROUPS = {
     "customers": ["customers/"],
-    "heroine_staff": ["zel/", "tolvo/", "people/", "restaurants/cafe/people/", "cook/"],
+    "heroine_staff": ["zel/", "tolvo/", "people/"],
     "furniture": ["restaurants/cafe/tables/", "restaurants/cafe/chairs/", "furniture/", "restaurants/cafe/food/",
                   "restaurants/cafe/furniture/", "restaurants/cafe/props/", "restaurants/cafe/requests/",
                   "restaurants/tableshadow"],
-    "cafe_scenery": ["restaurants/cafe/background", "restaurants/cafe/ambient"],
+    "cafe_scenery": ["restaurants/cafe/background", "restaurants/cafe/ambient", "restaurants/cafe/people/", "cook/"],
     "interface": ["ui/", "accessories/", "cursor/"],
 }
 
@@ -92,7 +92,7 @@ def anim_tiles(tree, xml_path):
     ch = fh + max(0, ry - fh // 2) * 2
     for p in pals:
         sh = sheets[p]
-        sel = frames if p is None else frames[:1]
+        sel = (frames if len(frames) <= 24 else frames[::max(1, len(frames) // 16)]) if p is None else frames[:1]
         for f in sel:
             x, y, w, h = (int(f.get(k)) for k in ("x", "y", "w", "h"))
             t = np.zeros((ch + 4, cw + 4, 4), np.uint8)
@@ -160,7 +160,7 @@ def group_sheet(tree, prefixes, width=1600):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tree", default=os.path.join(REPO, "assets"))
-    ap.add_argument("--out", default=os.path.join(REPO, "build", "contact"))
+    ap.add_argument("--out", default=os.path.join(HERE, "contact"))
     ap.add_argument("--only", default="")
     a = ap.parse_args()
     for name, prefixes in GROUPS.items():
@@ -170,6 +170,117 @@ def main():
         if img is not None:
             files.write_png_rgba(os.path.join(a.out, name + ".png"), img)
             print(os.path.join(a.out, name + ".png"), img.shape[1], "x", img.shape[0])
+    if not a.only or "floor" in a.only.split(","):
+        write_floor(a.tree, a.out)
+
+
+class _A:
+    """Animation file with its sheet, for composing the floor preview."""
+
+    def __init__(self, tree, name, image=None, pal=None):
+        p = os.path.join(tree, name + ".xml")
+        root = ET.parse(p).getroot()
+        self.frames = root.find("framelist").findall("frame")
+        self.sheet = load_png(os.path.join(os.path.dirname(p), image or root.find("img").get("name")),
+                              os.path.join(tree, pal) if pal else None)
+
+    def anchor(self, i, name):
+        for a in self.frames[i].findall("anchor"):
+            if a.get("name") == name:
+                return int(a.get("x")), int(a.get("y"))
+        return 0, 0
+
+    def pic(self, i, mirror=False):
+        f = self.frames[i]
+        x, y, w, h = (int(f.get(k)) for k in ("x", "y", "w", "h"))
+        img = self.sheet[y:y + h, x:x + w]
+        rx, ry = int(f.get("regx")), int(f.get("regy"))
+        if mirror:
+            img = img[:, ::-1]
+            rx = w - rx
+        return img, rx, ry
+
+    def draw(self, dst, i, x, y, mirror=False):
+        img, rx, ry = self.pic(i, mirror)
+        over(dst, img, x - rx, y - ry)
+
+
+def floor_preview(tree):
+    """The cafe with the two tutorial tables seated, the heroine and the chef."""
+    bg = load_png(os.path.join(tree, "restaurants/cafe/background.png")).copy()
+    table = _A(tree, "restaurants/cafe/tables/2top.anm")
+    chairs = {c: _A(tree, "restaurants/cafe/chairs/green.anm", pal="restaurants/cafe/chairs/%s.pal" % c)
+              for c in ("red", "blue", "yellow", "green")}
+    chef = _A(tree, "restaurants/cafe/people/cook.anm")
+    chef.draw(bg, 0, 440, 108)
+    sx, sy = chef.anchor(0, "stove")
+    st = load_png(os.path.join(tree, "cook/stove.png"))
+    over(bg, st, 440 + sx - st.shape[1] // 2, 108 + sy - st.shape[0] // 2)
+    cart = _A(tree, "furniture/dishcart.anm")
+    cart.draw(bg, 4, 735, 185)
+    tick = _A(tree, "furniture/ticketstation.anm")
+    tick.draw(bg, 0, 305, 135)
+    tray = load_png(os.path.join(tree, "accessories/foodtray.png"))
+    for x in (350, 440, 530):
+        over(bg, tray, x - tray.shape[1] // 2, 148 - tray.shape[0] // 2)
+    food = _A(tree, "restaurants/cafe/food/food.anm")
+    heart = load_png(os.path.join(tree, "accessories/heart1.png"))
+    heart2 = load_png(os.path.join(tree, "accessories/heart3.png"))
+    sign = load_png(os.path.join(tree, "ui/tablenumber_a.png"))
+    seated = [("young_female", "red", "blue", "Eat_1", "ReadMenu_2"), ("old_male", "yellow", "green", "Idle_1", "CallWaiter_1")]
+    for (tx, ty), (fig, c1, c2, cl1, cl2) in zip(((320, 290), (565, 290)), seated):
+        body = {c: _A(tree, "customers/%s/anim.anm" % fig, pal="customers/%s/%s.pal" % (fig, c)) for c in (c1, c2)}
+        names = [f.get("name") for f in body[c1].frames]
+        legs = {c: load_png(os.path.join(tree, "customers/%s/legs.png" % fig), os.path.join(tree, "customers/%s/%s_legs.pal" % (fig, c))) for c in (c1, c2)}
+        ch_pts = []
+        for k, c in ((1, c1), (2, c2)):
+            ax, ay = table.anchor(0, "chair%d" % k)
+            flip = ax <= 0
+            chairs[c].draw(bg, 0, tx + ax, ty + ay, flip)
+            ch_pts.append((tx + ax, ty + ay, flip, c, names.index(cl1 if k == 1 else cl2)))
+        for (cx, cy, flip, c, fi) in ch_pts:
+            sx_, sy_ = chairs[c].anchor(0, "sit")
+            so = body[c].anchor(0, "sit_offset")
+            bx = cx + (-sx_ if flip else sx_) + (-so[0] if flip else so[0])
+            by = cy + sy_ + so[1]
+            lx, ly = body[c].anchor(fi, "legs")
+            lg = legs[c][:, ::-1] if flip else legs[c]
+            over(bg, lg, bx + (-lx if flip else lx) - lg.shape[1] // 2, by + ly - lg.shape[0] // 2)
+        table.draw(bg, 0, tx, ty)
+        nx, ny = table.anchor(0, "number")
+        over(bg, sign, tx + nx - sign.shape[1] // 2, ty + ny - sign.shape[0] // 2)
+        for k in (1, 2):
+            px, py = table.anchor(0, "plate%d" % k)
+            food.draw(bg, 0 if k == 1 else 2, tx + px, ty + py, px < 0)
+        for (cx, cy, flip, c, fi) in ch_pts:
+            sx_, sy_ = chairs[c].anchor(0, "sit")
+            so = body[c].anchor(0, "sit_offset")
+            bx = cx + (-sx_ if flip else sx_) + (-so[0] if flip else so[0])
+            by = cy + sy_ + so[1]
+            body[c].draw(bg, fi, bx, by, flip)
+        hx, hy = table.anchor(0, "heart")
+        for i in range(5):
+            over(bg, heart if i < 4 else heart2, tx + hx - i * heart.shape[1] - heart.shape[1] // 2, ty + hy - heart.shape[0] // 2)
+    # a waiting group in line
+    for k, (fig, c) in enumerate((("business_female", "purple"), ("kid_male", "purple"), ("dad_male", "purple"))):
+        b = _A(tree, "customers/%s/anim.anm" % fig, pal="customers/%s/%s.pal" % (fig, c))
+        b.draw(bg, k, 60 + 25 * k, 460 - 64)
+    zl = _A(tree, "zel/lower.anm")
+    zu = _A(tree, "zel/upper.anm")
+    zn = [f.get("name") for f in zu.frames]
+    zl.draw(bg, [f.get("name") for f in zl.frames].index("SideLower_2"), 450, 240)
+    i = zn.index("TwoHandSideUpper_2")
+    zu.draw(bg, i, 450, 240)
+    for k, item in (("hand1", tray), ("hand2", load_png(os.path.join(tree, "accessories/ticket.png")))):
+        ax, ay = zu.anchor(i, k)
+        over(bg, item, 450 + ax - item.shape[1] // 2, 240 + ay - item.shape[0] // 2)
+    return bg
+
+
+def write_floor(tree, out):
+    img = floor_preview(tree)
+    files.write_png_rgba(os.path.join(out, "floor.png"), img)
+    print(os.path.join(out, "floor.png"))
 
 
 if __name__ == "__main__":
