@@ -116,6 +116,7 @@ void luaV_settable(lua_State* L, const TObject* t, TObject* key, const TObject* 
       if (!ttisnil(oldval) || (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == nullptr) {
         TObject* slot = (oldval != luaO_nilobject) ? const_cast<TObject*>(oldval) : luaH_set(L, h, key);
         setobj2t(slot, val);  // write barrier
+        h->flags = 0;  // the cache of absent metamethods may be wrong now
         return;
       }
       // else will try the tag method

@@ -199,6 +199,27 @@ TEST(LuaApiCalls, MetamethodsAndDebugInfo) {
   EXPECT_EQ(apitest::GetString(L, "r8"), "field:w file.lua:4");
 }
 
+TEST(LuaApiCalls, MetamethodAddedAfterItWasMissing) {
+  State s;
+  lua_State* L = s.L;
+  struct F {
+    static int setmt(lua_State* L) {
+      lua_settop(L, 2);
+      lua_setmetatable(L, 1);
+      return 0;
+    }
+  };
+  apitest::SetFunction(L, "setmt", F::setmt);
+  // the first lookup caches "no __index"; a later store must clear that,
+  // also when the field existed with a nil value
+  EXPECT_EQ(RunCode(L, "local mt = {__index = false} local t = {} setmt(t, mt)\n"
+                       "mt.__index = nil; r1 = t.x\n"
+                       "mt.__index = function() return 'found' end; r2 = t.x"),
+            "");
+  EXPECT_EQ(apitest::GetString(L, "r1"), "(nil)");
+  EXPECT_EQ(apitest::GetString(L, "r2"), "found");
+}
+
 TEST(LuaApiCalls, DumpAndLoadBinary) {
   State s;
   lua_State* L = s.L;
