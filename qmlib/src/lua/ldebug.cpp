@@ -147,7 +147,7 @@ const char* getfuncname(CallInfo* ci, const char** name) {
   const Proto* p = ci_func(ci)->l.p;
   if (pc < 0 || pc >= p->sizecode) return nullptr;
   Instruction i = p->code[pc];
-  if (GET_OPCODE(i) == OP_CALL || GET_OPCODE(i) == OP_TAILCALL || GET_OPCODE(i) == OP_TFORLOOP)
+  if (GET_OPCODE(i) == OP_CALL || GET_OPCODE(i) == OP_TAILCALL)
     return getobjname(ci, GETARG_A(i), name);
   return nullptr;  // no useful name can be found
 }

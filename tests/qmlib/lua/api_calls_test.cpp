@@ -220,6 +220,55 @@ TEST(LuaApiCalls, MetamethodAddedAfterItWasMissing) {
   EXPECT_EQ(apitest::GetString(L, "r2"), "found");
 }
 
+TEST(LuaApiCalls, LocalsUpvaluesAndFunctionInfo) {
+  State s;
+  lua_State* L = s.L;
+  struct F {
+    static int inspect(lua_State* L) {
+      lua_Debug ar;
+      if (!lua_getstack(L, 1, &ar)) return 0;
+      std::string out;
+      for (int n = 1;; n++) {
+        const char* name = lua_getlocal(L, &ar, n);
+        if (name == nullptr) break;
+        out += std::string(name) + "=" + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?") + " ";
+        lua_pop(L, 1);
+      }
+      lua_pushstring(L, "changed");
+      lua_setlocal(L, &ar, 1);
+      lua_pushstring(L, out.c_str());
+      return 1;
+    }
+  };
+  apitest::SetFunction(L, "inspect", F::inspect);
+  ASSERT_EQ(RunCode(L, "local a, b = 'x', 2\nr1 = inspect()\nr2 = a\n"
+                       "local up = 'u'\nfunction g() return up end"),
+            "");
+  EXPECT_EQ(apitest::GetString(L, "r1"), "a=x b=2 ");
+  EXPECT_EQ(apitest::GetString(L, "r2"), "changed");
+  lua_pushstring(L, "g");
+  lua_gettable(L, LUA_GLOBALSINDEX);
+  EXPECT_STREQ(lua_getupvalue(L, -1, 1), "up");
+  EXPECT_STREQ(lua_tostring(L, -1), "u");
+  lua_pop(L, 1);
+  lua_pushstring(L, "v");
+  EXPECT_STREQ(lua_setupvalue(L, -2, 1), "up");
+  EXPECT_EQ(lua_getupvalue(L, -1, 2), nullptr);
+  lua_Debug ar;
+  lua_pushvalue(L, -1);
+  ASSERT_TRUE(lua_getinfo(L, ">Su", &ar));
+  EXPECT_STREQ(ar.what, "Lua");
+  EXPECT_EQ(ar.linedefined, 5);
+  EXPECT_EQ(ar.nups, 1);
+  EXPECT_STREQ(ar.short_src, "test");
+  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+  EXPECT_STREQ(lua_tostring(L, -1), "v");
+  lua_pushcfunction(L, F::inspect);
+  ASSERT_TRUE(lua_getinfo(L, ">S", &ar));
+  EXPECT_STREQ(ar.what, "C");
+  EXPECT_STREQ(ar.short_src, "[C]");
+}
+
 TEST(LuaApiCalls, DumpAndLoadBinary) {
   State s;
   lua_State* L = s.L;
