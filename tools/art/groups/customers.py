@@ -14,6 +14,8 @@ SIT_OFFSET = (0, -36)
 LEGS_ANCHOR = (-6, 44)
 MENU = (-18, 10)
 CUP = (-14, -6)
+BABY_STAND = (-8, -34)
+BABY_SIT = (-9, 14)
 
 FIGURES = ["old_male", "young_female", "bookworm_female", "cellphone_male", "business_female",
            "fitness_female", "mom_female", "dad_male", "kid_male"]
@@ -232,6 +234,8 @@ def body_frames(fig, formal, ramp):
             an = list(st)
             if not frames:
                 an = [("sit_offset",) + SIT_OFFSET] + an
+                if fig == "mom_female":
+                    an.append(("baby",) + BABY_STAND)
             frames.append(_frame(look, p, ramp, False, prop, an, "%s_%d" % (clip, i + 1)))
     sitp = sit_poses(fig)
     sit_prop = None
@@ -247,7 +251,118 @@ def body_frames(fig, formal, ramp):
         for i, p in enumerate(leave_poses(fig, angry)):
             frames.append(_frame(look, p, ramp, False, prop if p.view == "side" else None, list(st),
                                  "%s_%d" % (clip, i + 1)))
+    if fig == "mom_female":
+        # seated frames posed to hold the baby (drawn separately at "baby"): the far arm cradles
+        for clip, n in SIT_ORDER:
+            for i, p in enumerate(sitp[clip]):
+                p.far_arm = (0.9, 2.0)
+                if clip in ("Idle", "IdleSad", "SitAngry") or clip.startswith("Buzz"):
+                    p.near_arm = (0.8, 1.9)
+                an = list(si) + [("baby",) + BABY_SIT]
+                if clip == "ReadMenu":
+                    an.append(("menu",) + MENU)
+                if clip == "Drink":
+                    an.append(("cup",) + CUP)
+                frames.append(_frame(look, p, ramp, True, None, an, "%s_Baby_%d" % (clip, i + 1)))
     return frames
+
+
+def baby_scripts():
+    """The "_Baby" twins of mom's clips: standing ones show the plain frames (the baby is
+    painted in), seated ones the arms-holding frames that follow the plain plan."""
+    out = []
+    for name, body in SCRIPTS:
+        if name in ("DoAnim", "Leave2", "Ditch1"):
+            continue
+        if name.startswith("Stand"):
+            out.append((name + "_Baby", body))
+            continue
+        def shift(m):
+            return str(int(m.group(0)) + 48)
+        import re
+        out.append((name + "_Baby", re.sub(r"\b(1[7-9]|[2-4][0-9]|5[0-2])\b", shift, body.split(" ", 1)[0]) + " " +
+                    re.sub(r"\b(1[7-9]|[2-4][0-9]|5[0-2])\b", shift, body.split(" ", 1)[1])))
+    return out
+
+
+def draw_baby(ctx, ramp, mood, k, formal):
+    """A swaddled baby, blanket in the ramp colour, facing left."""
+    shape(ctx, "ellipse", ramp, 2, 3, 9, 6, light=0.35)
+    line(ctx, [(-2, 0), (6, 6)], D.shade(ramp, -0.3), 1.0)
+    shape(ctx, "ellipse", "skin1", -6, -3, 5.2, 5.0, light=0.2)
+    if formal:
+        shape(ctx, "ellipse", (250, 250, 250), -5, -7.5, 4.5, 2.2, shaded=False, width=1.0)
+    else:
+        dot(ctx, -5, -8, 1.2, (150, 90, 40))
+    if mood == "happy":
+        dot(ctx, -8.5, -3.5, 0.8)
+        ctx.move_to(-10, -0.8)
+        ctx.curve_to(-9, 0.6 + (k % 2) * 0.5, -7.5, 0.6, -7, -0.6)
+        ctx.set_source_rgb(*D.rgb("ink"))
+        ctx.set_line_width(0.9)
+        ctx.stroke()
+        if k % 2:
+            shape(ctx, "ellipse", "skin1", -11, 2, 1.8, 1.6, shaded=False, width=0.9)
+    else:
+        line(ctx, [(-9.6, -3.8), (-7.6, -3.2)], "ink", 0.9)
+        shape(ctx, "ellipse", (150, 40, 40), -8.5, -0.3, 1.3, 1.0 + (k % 2) * 0.8, shaded=False, width=0.8)
+        dot(ctx, -9.5, -1.5 + k, 0.9, (120, 180, 240))
+
+
+BABY_SCRIPT = [("Happy", "delay(300) while true do frames{1,2,1,3} end"),
+               ("Sad", "delay(160) loop(4, {4,5,6})"),
+               ("DoAnim", "Happy()")]
+
+
+def baby_frames(formal, ramp, size=(28, 24), reg=(14, 13), chair=False):
+    frames = []
+    for mood, k in (("happy", 0), ("happy", 1), ("happy", 2), ("sad", 0), ("sad", 1), ("sad", 2)):
+        def fn(ctx, r, mood=mood, k=k):
+            if chair:
+                draw_highchair(ctx, r, formal)
+                ctx.save()
+                ctx.translate(0, -24 - (1 if mood == "happy" and k == 1 else 0))
+                draw_baby(ctx, (250, 250, 246), mood, k, formal)
+                ctx.restore()
+                shape(ctx, "rrect", r, -14, -19, 16, 4, 1.5, light=0.3)
+            else:
+                draw_baby(ctx, r, mood, k, formal)
+        img, key = sheet.render(size[0], size[1], reg[0], reg[1], fn, ramp=ramp, keyed=True)
+        frames.append(sheet.Frame(img, reg[0], reg[1], [], "%s_%d" % (mood, k + 1), key))
+    return frames
+
+
+def draw_highchair(ctx, ramp, formal):
+    wood = (236, 226, 206) if formal else P["wood"]
+    for x0, x1 in ((-8, -12), (8, 12)):
+        line(ctx, [(x0, -14), (x1, 16)], "ink", 3.6)
+        line(ctx, [(x0, -14), (x1, 16)], wood, 2.0)
+    line(ctx, [(-10, 4), (10, 4)], "ink", 3.0)
+    line(ctx, [(-10, 4), (10, 4)], wood, 1.6)
+    shape(ctx, "rrect", wood, -9, -18, 18, 5, 2, light=0.3)
+    shape(ctx, "rrect", wood, 5, -38, 5, 22, 2, light=0.3)
+    shape(ctx, "rrect", ramp, 5.5, -36, 4, 12, 1.5, light=0.35)
+    if formal:
+        dot(ctx, 7.5, -38, 1.4, P["gold"])
+
+
+def build_babies(out):
+    canon = P["red"]
+    ramp = sheet.ramp_colours(canon)
+    for formal in (False, True):
+        sfx = "_formal" if formal else ""
+        base = os.path.join(out, "customers", "mom_female")
+        rec = {os.path.join(base, c + "_baby" + sfx + ".pal"): sheet.ramp_colours(P[c]) for c in D.SEAT_COLOURS}
+        sheet.write_anim(os.path.join(base, "baby%s.anm" % sfx), "baby" + sfx, baby_frames(formal, canon),
+                         sheet.clip_script(BABY_SCRIPT), sheet_name="baby%s.png" % sfx, indexed=True, ramp=ramp, recolour=rec)
+        fdir = os.path.join(out, "furniture")
+        rec = {os.path.join(fdir, c + "_highchairbaby" + sfx + ".pal"): sheet.ramp_colours(P[c]) for c in D.SEAT_COLOURS}
+        sheet.write_anim(os.path.join(fdir, "highchairbaby%s.anm" % sfx), "highchairbaby" + sfx,
+                         baby_frames(formal, canon, (40, 64), (20, 44), chair=True),
+                         sheet.clip_script([("Happy", "delay(300) while true do frames{1,2,1,3} end"),
+                                            ("Sad", "delay(160) loop(3, {4,5,6}) frames{1}"),
+                                            ("DoAnim", "Happy()")]),
+                         sheet_name="highchairbaby%s.png" % sfx, indexed=True, ramp=ramp, recolour=rec)
 
 
 def legs_image(fig, formal, ramp):
@@ -276,7 +391,7 @@ def legs_image(fig, formal, ramp):
 
 def build(out):
     """Every figure's files; one job per figure."""
-    return [(_build_one, (out, fig)) for fig in FIGURES]
+    return [(_build_one, (out, fig)) for fig in FIGURES] + [(build_babies, (out,))]
 
 
 def _build_one(out, fig):
@@ -287,7 +402,7 @@ def _build_one(out, fig):
         ramp = sheet.ramp_colours(canon)
         frames = body_frames(fig, formal, canon)
         recolour = {os.path.join(base, c + sfx + ".pal"): sheet.ramp_colours(P[c]) for c in D.SEAT_COLOURS}
-        script = sheet.clip_script(SCRIPTS)
+        script = sheet.clip_script(SCRIPTS + (baby_scripts() if fig == "mom_female" else []))
         sheet.write_anim(os.path.join(base, "anim%s.anm" % sfx), fig + sfx, frames, script,
                          sheet_name="anim%s.png" % sfx, indexed=True, ramp=ramp, recolour=recolour)
         limg, lkey = legs_image(fig, formal, canon)
