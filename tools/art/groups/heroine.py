@@ -65,7 +65,7 @@ def _arms(view, items, i, n):
     return dict(arms_front=(a0, a1))
 
 
-def build_character(out, folder, look, extra_upper=(), extra_lower=(), overlays=None):
+def build_character(out, folder, look, extra_upper=(), extra_lower=(), overlays=None, sfx=""):
     """lower.anm, upper.anm and idle.anm of one walking character."""
     lower, lclips = [], []
     upper, uclips = [], []
@@ -108,11 +108,20 @@ def build_character(out, folder, look, extra_upper=(), extra_lower=(), overlays=
     for name in extra_upper:
         if name == "IdleBackUpper":
             add(upper, uclips, name, [(_render(look, F.Pose(view="back"), "upper", False), HANDS["back"], False)], hold)
-    for name, (view_frames, script) in (overlays or {}).items():
-        pass
+    # aliases some characters are played with
+    starts = {}
+    n = 1
+    for fr in upper:
+        starts.setdefault(fr.name.rsplit("_", 1)[0], n)
+        n += 1
+    for alias, target in (("OneHandSideUpperWalk", "OneHandSideUpper"), ("TwoHandSideUpperWalk", "TwoHandSideUpper")):
+        uclips.append((alias, target + "()"))
+    uclips.append(("OneHandIdleForwardUpper", "frames{%d}" % starts["OneHandForwardUpper"]))
+    uclips.append(("TwoHandIdleForwardUpper", "frames{%d}" % starts["TwoHandForwardUpper"]))
     base = os.path.join(out, folder)
-    sheet.write_anim(os.path.join(base, "lower.anm"), folder + "_lower", lower, sheet.clip_script(lclips + [("DoAnim", "IdleForwardLower()")]))
-    sheet.write_anim(os.path.join(base, "upper.anm"), folder + "_upper", upper, sheet.clip_script(uclips + [("DoAnim", "IdleForwardUpper()")]))
+    name = os.path.basename(folder)
+    sheet.write_anim(os.path.join(base, "lower%s.anm" % sfx), name + "_lower" + sfx, lower, sheet.clip_script(lclips + [("DoAnim", "IdleForwardLower()")]))
+    sheet.write_anim(os.path.join(base, "upper%s.anm" % sfx), name + "_upper" + sfx, upper, sheet.clip_script(uclips + [("DoAnim", "IdleForwardUpper()")]))
 
 
 def overlay_frames(look, which):
@@ -135,7 +144,7 @@ def overlay_frames(look, which):
     return clips
 
 
-def build_overlay(out, folder, look, which):
+def build_overlay(out, folder, look, which, sfx=""):
     frames, clips = [], []
     for name, (poses, mir, kind) in overlay_frames(look, which).items():
         first = len(frames) + 1
@@ -151,16 +160,44 @@ def build_overlay(out, folder, look, which):
         else:
             clips.append((name, "delay(140) frames%s" % fl))
     clips.append(("DoAnim", "Idle1()"))
-    sheet.write_anim(os.path.join(out, folder, "idle.anm"), folder + "_idle", frames, sheet.clip_script(clips))
+    sheet.write_anim(os.path.join(out, folder, "idle%s.anm" % sfx), os.path.basename(folder) + "_idle" + sfx, frames,
+                     sheet.clip_script(clips))
 
 
-def _zel_body(out):
-    build_character(out, "zel", zel_look())
+def tolvo_look(formal=True):
+    return F.Look(hair_style="short", hair=(40, 34, 40), width=17.0, shirt=(96, 70, 140), shirt_style="blazer",
+                  pants=(44, 40, 56), skin="skin3", shoes=(30, 26, 30), collar=(250, 250, 250), bow=(200, 40, 60),
+                  scale=1.08)
 
 
-def _zel_idle(out):
-    build_overlay(out, "zel", zel_look(), "zel")
+def busser_look():
+    return F.Look(hair_style="spiky", hair=(120, 70, 30), width=15.5, shirt=(250, 250, 246), sleeve=(250, 250, 246),
+                  apron=(90, 130, 200), pants=(60, 64, 80), skin="skin2", cap=(90, 130, 200), scale=0.98)
+
+
+def hostess_look():
+    return F.Look(hair_style="bun", hair=(40, 26, 22), lashes=True, width=14.5, shirt=(200, 60, 90), shirt_style="dress",
+                  skirt=True, pants=(200, 60, 90), skin="skin4", collar=(250, 250, 250), scale=1.0)
+
+
+def _hostess(out):
+    look = hostess_look()
+    f = lambda **kw: F.Pose(view="front", **kw)
+    poses = [f(arms_front=(a, b), mouth=m) for a, b, m in ((0.1, 0.1, "smile"), (0.1, 0.6, "smile"), (0.1, 1.6, "open"),
+                                                          (0.1, 2.4, "open"), (0.1, 1.6, "open"), (0.1, 0.6, "smile"),
+                                                          (0.1, 0.1, "smile"), (0.1, 0.1, "smile"))]
+    frames = [_frame(_render(look, p, "all", False), [], "hostess_%d" % (i + 1)) for i, p in enumerate(poses)]
+    sheet.write_anim(os.path.join(out, "people", "hostess", "idle.anm"), "hostess", frames,
+                     sheet.clip_script([("DoAnim", "delay(180) frames%s" % sheet.frames_list(1, len(frames)))]))
 
 
 def build(out):
-    return [(_zel_body, (out,)), (_zel_idle, (out,))]
+    return [(build_character, (out, "zel", zel_look())),
+            (build_overlay, (out, "zel", zel_look(), "zel")),
+            (build_character, (out, "zel", zel_look(True), (), (), None, "_formal")),
+            (build_overlay, (out, "zel", zel_look(True), "zel", "_formal")),
+            (build_character, (out, "tolvo", tolvo_look(), ("IdleBackUpper",), ("IdleBackLower",))),
+            (build_overlay, (out, "tolvo", tolvo_look(), "tolvo")),
+            (build_character, (out, "people/busser", busser_look())),
+            (build_overlay, (out, "people/busser", busser_look(), "busser")),
+            (_hostess, (out,))]
