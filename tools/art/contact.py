@@ -30,6 +30,8 @@ GROUPS = {
     "cafe_scenery": ["restaurants/cafe/background", "restaurants/cafe/ambient", "restaurants/cafe/people/", "cook/"],
     "interface": ["ui/", "accessories/", "cursor/"],
 }
+for _r in ("italian", "mexican", "japanese", "skylight", "blimp"):
+    GROUPS["restaurant_" + _r] = ["restaurants/%s/" % _r]
 
 
 def load_png(path, pal_path=None):

@@ -22,7 +22,34 @@ TABLES = {
             plates=[(-13, -10), (-13, 21), (-13, 52), (13, 52), (13, 21), (13, -10)]),
 }
 
-CLOTHS = [None, (250, 246, 236), (214, 70, 60), (80, 140, 200)]
+# Per-restaurant look: woods (light, mid, dark), the decor variants' cloths, the dish, dessert,
+# drink and snack, and N (the restaurant id).
+STYLES = {
+    "cafe": dict(n=1, wood=((214, 152, 92), (176, 112, 62), (122, 74, 42)), round2=True,
+                 cloths=[None, (250, 246, 236), (214, 70, 60), (80, 140, 200)], pattern=2,
+                 dish=[((230, 176, 100), "slab"), ((120, 190, 70), "dots")], drink=(110, 66, 40), dessert=(240, 214, 170),
+                 snack=(200, 150, 80), accent=(214, 64, 56)),
+    "italian": dict(n=2, wood=((170, 104, 62), (130, 76, 44), (90, 50, 30)), round2=False,
+                    cloths=[None, (250, 250, 246), (200, 50, 50), (70, 140, 80)], pattern=2,
+                    dish=[((246, 206, 110), "swirl"), ((200, 50, 40), "blob")], drink=(150, 30, 50), dessert=(200, 160, 120),
+                    snack=(230, 190, 120), accent=(60, 140, 70)),
+    "mexican": dict(n=3, wood=((226, 140, 86), (190, 100, 62), (130, 62, 40)), round2=True,
+                    cloths=[None, (250, 210, 70), (60, 180, 180), (240, 120, 160)], pattern=3,
+                    dish=[((240, 200, 90), "taco"), ((200, 60, 40), "dots")], drink=(240, 230, 120), dessert=(210, 150, 70),
+                    snack=(250, 200, 70), accent=(60, 180, 180)),
+    "japanese": dict(n=4, wood=((232, 204, 146), (200, 160, 100), (70, 44, 40)), round2=False,
+                     cloths=[None, (180, 40, 40), (50, 40, 44), (214, 196, 140)], pattern=0,
+                     dish=[((250, 250, 246), "sushi"), ((240, 120, 90), "dots")], drink=(150, 180, 90), dessert=(250, 200, 210),
+                     snack=(120, 180, 80), accent=(200, 40, 40)),
+    "skylight": dict(n=5, wood=((244, 240, 234), (214, 206, 196), (150, 130, 110)), round2=True,
+                     cloths=[None, (255, 255, 255), (236, 200, 110), (130, 40, 60)], pattern=0,
+                     dish=[((140, 80, 50), "slab"), ((90, 160, 80), "dots")], drink=(250, 230, 150), dessert=(250, 240, 230),
+                     snack=(230, 200, 150), accent=(220, 180, 80)),
+    "blimp": dict(n=6, wood=((200, 206, 216), (156, 162, 178), (90, 96, 112)), round2=True,
+                  cloths=[None, (50, 70, 120), (220, 224, 232), (130, 190, 230)], pattern=3,
+                  dish=[((190, 120, 60), "burger"), ((250, 210, 60), "dots")], drink=(230, 80, 60), dessert=(250, 236, 220),
+                  snack=(210, 160, 100), accent=(70, 120, 200)),
+}
 
 
 def _table_extra(n):
@@ -32,28 +59,38 @@ def _table_extra(n):
             ("shadow", 0, bottom - 10)]
 
 
-def draw_table(ctx, n, variant):
+def draw_table(ctx, n, variant, st):
     t = TABLES[n]
+    wl, wm, wd = st["wood"]
     cx, cy, rx, ry = t["top"]
     bottom = t["size"][1] - t["reg"][1] - 4
     # pedestal and foot
-    shape(ctx, "ellipse", "wood_d", 0, bottom - 2, 13, 4, light=0.2)
-    shape(ctx, "rrect", "wood_d", -4, cy + ry - 4, 8, bottom - (cy + ry) + 2, 2, light=0.1)
+    shape(ctx, "ellipse", wd, 0, bottom - 2, 13, 4, light=0.2)
+    shape(ctx, "rrect", wd, -4, cy + ry - 4, 8, bottom - (cy + ry) + 2, 2, light=0.1)
     # rounded-rectangle top for the long tables, round for the 2-top
     def top_path(dy=0.0, grow=0.0):
-        if n == 2:
+        if n == 2 and st["round2"]:
             ellipse_path(ctx, cx, cy + dy, rx + grow, ry + grow)
         else:
             rrect_path(ctx, cx - rx - grow, cy - ry - grow + dy, 2 * (rx + grow), 2 * (ry + grow), 9)
     top_path(dy=3)
-    fill_shaded(ctx, "wood_d", cy - ry, cy + ry + 3)
+    fill_shaded(ctx, wd, cy - ry, cy + ry + 3)
     top_path()
-    fill_shaded(ctx, "wood_l", cy - ry, cy + ry, light=0.35, dark=-0.1)
-    cloth = CLOTHS[variant]
+    fill_shaded(ctx, wl, cy - ry, cy + ry, light=0.35, dark=-0.1)
+    cloth = st["cloths"][variant]
     if cloth is not None:
         top_path(grow=-3)
         fill_shaded(ctx, cloth, cy - ry, cy + ry, light=0.25, dark=-0.1, width=1.0)
-        if variant == 2:
+        if variant == st["pattern"] == 3:
+            ctx.save()
+            top_path(grow=-3)
+            ctx.clip()
+            for i in range(-8, 9, 2):
+                ctx.rectangle(cx + i * 5, cy - 60, 5, 120)
+            ctx.set_source_rgba(1, 1, 1, 0.4)
+            ctx.fill()
+            ctx.restore()
+        if variant == st["pattern"] == 2:
             # checked pattern: light squares
             ctx.save()
             top_path(grow=-3)
@@ -76,8 +113,9 @@ def draw_table(ctx, n, variant):
     ctx.restore()
 
 
-def draw_chair(ctx, variant, ramp):
-    wood = [P["wood"], P["wood_d"], (150, 90, 60), (96, 60, 40)][variant]
+def draw_chair(ctx, variant, ramp, st):
+    wl, wm, wd = st["wood"]
+    wood = [wm, wd, D.mix(wm, wd, 0.5), D.shade(wd, -0.2)][variant]
     # back legs, seat, front legs, back rest (chair faces left: back on the right)
     line(ctx, [(7, -6), (8, 14)], "ink", 3.6)
     line(ctx, [(7, -6), (8, 14)], wood, 2.0)
@@ -93,7 +131,7 @@ def draw_chair(ctx, variant, ramp):
         dot(ctx, 8.5, -18, 1.0, P["brass"])
 
 
-def build_tables(out, folder):
+def build_tables(out, folder, st):
     for n in (2, 4, 6):
         t = TABLES[n]
         w, h = t["size"]
@@ -101,19 +139,19 @@ def build_tables(out, folder):
         anchors = ([("chair%d" % (i + 1),) + c for i, c in enumerate(t["chairs"])] +
                    [("plate%d" % (i + 1),) + p for i, p in enumerate(t["plates"])] + _table_extra(n))
         for v in range(4):
-            img, _ = sheet.render(w, h, t["reg"][0], t["reg"][1], lambda c, r, v=v: draw_table(c, n, v))
+            img, _ = sheet.render(w, h, t["reg"][0], t["reg"][1], lambda c, r, v=v: draw_table(c, n, v, st))
             frames.append(sheet.Frame(img, t["reg"][0], t["reg"][1], anchors, "decor%d" % v))
         sheet.write_anim(os.path.join(out, folder, "tables", "%dtop.anm" % n), "%dtop" % n, frames, None)
 
 
-def build_chairs(out, folder):
+def build_chairs(out, folder, st):
     base = os.path.join(out, folder, "chairs")
     canon = P["green"]
     ramp = sheet.ramp_colours(canon)
     frames = []
     for v in range(4):
         img, key = sheet.render(CHAIR_W, CHAIR_H, CHAIR_REG[0], CHAIR_REG[1],
-                                lambda c, r, v=v: draw_chair(c, v, r), ramp=canon, keyed=True)
+                                lambda c, r, v=v: draw_chair(c, v, r, st), ramp=canon, keyed=True)
         frames.append(sheet.Frame(img, CHAIR_REG[0], CHAIR_REG[1], [("sit", -1, -8), ("flag", 9, -28)],
                                   "decor%d" % v, key))
     rec = {os.path.join(base, c + ".pal"): sheet.ramp_colours(P[c]) for c in D.CHAIR_COLOURS}
@@ -127,58 +165,183 @@ def _plate(ctx, fill):
     fill(ctx)
 
 
-def _food_stage(stage):
+def _dish(ctx, st, keep):
+    (c1, k1), (c2, k2) = st["dish"]
+    if keep <= 0:
+        return
+    w = 7 * keep + 1
+    if k1 == "slab":
+        shape(ctx, "poly", c1, [(-w - 1, -3), (3, -4), (3, 2), (-w - 1, 2)], light=0.3, width=1.0)
+        line(ctx, [(-w, -0.5), (2.5, -1)], P["lettuce"], 1.4)
+    elif k1 == "swirl":
+        for i in range(int(2 + 3 * keep)):
+            ctx.new_sub_path()
+            ctx.arc(-2 + (i % 3) * 1.5, -1 + (i // 3) * 1.5, 2 + i * 0.8, 0, 5)
+        ctx.set_source_rgb(*D.rgb("ink"))
+        ctx.set_line_width(2.6)
+        ctx.stroke_preserve()
+        ctx.set_source_rgb(*D.rgb(c1))
+        ctx.set_line_width(1.6)
+        ctx.stroke()
+    elif k1 == "taco":
+        for i in range(int(round(3 * keep)) or 1):
+            x = -5 + i * 5
+            ctx.new_sub_path()
+            ctx.arc(x, 1, 4, math.pi, 2 * math.pi)
+            ctx.close_path()
+            fill_shaded(ctx, c1, -3, 1, width=1.0)
+            dot(ctx, x, -1, 1.0, P["lettuce"])
+    elif k1 == "sushi":
+        for i in range(int(round(4 * keep)) or 1):
+            x = -6 + i * 4
+            shape(ctx, "ellipse", c1, x, 0, 2, 2.4, light=0.1, width=1.0)
+            dot(ctx, x, -0.5, 0.9, (240, 110, 90))
+    elif k1 == "burger":
+        shape(ctx, "ellipse", (230, 170, 90), -1, -1, w * 0.8, 3, light=0.3, width=1.0)
+        line(ctx, [(-w * 0.8, 0.5), (w * 0.8 - 2, 0.5)], c1, 1.6)
+    if k2 == "blob":
+        shape(ctx, "ellipse", c2, 0, -1, 3 * keep + 0.5, 1.8 * keep + 0.5, shaded=False, width=0.8)
+    else:
+        for i in range(int(round(3 * keep))):
+            dot(ctx, 5 + i * 1.5, 1 - i, 1.6, c2)
+
+
+def _food_stage(stage, st):
     def fill(ctx):
         if stage >= 4:
-            # crumbs and a fork on a used plate
             for (x, y) in ((-3, 1), (2, -1), (4, 2), (-1, -2)):
-                dot(ctx, x, y, 0.9, P["bread"])
+                dot(ctx, x, y, 0.9, st["dish"][0][0])
             line(ctx, [(-6, 3), (5, -2)], P["steel_d"], 1.4)
             if stage == 5:
-                dot(ctx, 0, 0, 1.6, P["tomato"])
+                dot(ctx, 0, 0, 1.6, st["dish"][1][0])
             return
-        keep = 1.0 - stage / 4.0
-        # sandwich and salad, shrinking as it is eaten
-        if keep > 0:
-            shape(ctx, "poly", P["bread"], [(-7 * keep - 1, -3), (3, -4), (3, 2), (-7 * keep - 1, 2)], light=0.3, width=1.0)
-            line(ctx, [(-7 * keep, -0.5), (2.5, -1)], P["lettuce"], 1.6)
-            line(ctx, [(-7 * keep, 0.8), (2.5, 0.6)], P["tomato"], 1.2)
-        for i in range(3 - stage):
-            dot(ctx, 5 + i * 1.5, 1 - i, 1.6, P["lettuce"])
+        _dish(ctx, st, 1.0 - stage / 4.0)
     return fill
 
 
-def build_food(out, folder):
+def build_food(out, folder, st):
     base = os.path.join(out, folder, "food")
     frames = []
-    for st in range(6):
-        img, _ = sheet.render(26, 16, 13, 8, lambda c, r, st=st: _plate(c, _food_stage(st)))
-        frames.append(sheet.Frame(img, 13, 8, [], "food%d" % st))
+    for k in range(6):
+        img, _ = sheet.render(26, 16, 13, 8, lambda c, r, k=k: _plate(c, _food_stage(k, st)))
+        frames.append(sheet.Frame(img, 13, 8, [], "food%d" % k))
     sheet.write_anim(os.path.join(base, "food.anm"), "food", frames, None)
     frames = []
-    for st in range(3):
-        def fill(ctx, st=st):
-            k = 1.0 - st * 0.45
-            shape(ctx, "poly", (240, 214, 170), [(-5 * k, 2), (5 * k, 2), (4 * k, -4), (-4 * k, -3)], light=0.3, width=1.0)
-            line(ctx, [(-4 * k, -3.5), (4 * k, -4)], (220, 80, 120), 1.8)
-            if st == 0:
-                dot(ctx, 0, -6, 1.8, P["tomato"])
+    for k in range(3):
+        def fill(ctx, k=k):
+            _dessert(ctx, st, 1.0 - k * 0.45, k == 0)
         img, _ = sheet.render(26, 16, 13, 8, lambda c, r, f=fill: _plate(c, f))
-        frames.append(sheet.Frame(img, 13, 8, [], "dessert%d" % st))
+        frames.append(sheet.Frame(img, 13, 8, [], "dessert%d" % k))
     sheet.write_anim(os.path.join(base, "dessert.anm"), "dessert", frames, None)
-    # the customer's cup (N = 1 for the cafe)
-    img, _ = sheet.render(12, 14, 6, 7, lambda c, r: _cup(c))
-    files.write_png_rgba(os.path.join(base, "cup1.png"), img)
+    img, _ = sheet.render(12, 14, 6, 7, lambda c, r: _cup(c, st))
+    files.write_png_rgba(os.path.join(base, "cup%d.png" % st["n"]), img)
 
 
-def _cup(ctx, s=1.0):
+def _dessert(ctx, st, k, whole=False):
+    col = st["dessert"]
+    shape(ctx, "poly", col, [(-5 * k, 2), (5 * k, 2), (4 * k, -4), (-4 * k, -3)], light=0.3, width=1.0)
+    line(ctx, [(-4 * k, -3.5), (4 * k, -4)], D.shade(st["accent"], 0.2), 1.8)
+    if whole:
+        dot(ctx, 0, -6, 1.8, P["tomato"])
+
+
+def _snack(ctx, st, s=1.0):
+    col = st["snack"]
+    shape(ctx, "poly", (250, 250, 246), [(-7 * s, -1), (7 * s, -1), (5 * s, 5 * s), (-5 * s, 5 * s)], light=0.1, width=1.1)
+    for i in range(4):
+        shape(ctx, "ellipse", col, (-4 + i * 2.6) * s, (-2 - (i % 2) * 1.5) * s, 2.2 * s, 1.8 * s, light=0.3, width=0.9)
+
+
+def _cup(ctx, st, s=1.0):
     shape(ctx, "rrect", "white", -4 * s, -5 * s, 7 * s, 10 * s, 1.5, light=0.1)
     ctx.new_sub_path()
     ctx.arc(3.5 * s, 0, 2.4 * s, -math.pi / 2, math.pi / 2)
     ctx.set_source_rgb(*D.rgb("ink"))
     ctx.set_line_width(1.3)
     ctx.stroke()
-    line(ctx, [(-3 * s, -3 * s), (2 * s, -3 * s)], P["coffee"], 1.6)
+    line(ctx, [(-3 * s, -3 * s), (2 * s, -3 * s)], st["drink"], 1.6)
+
+
+def build_props(out, folder, st):
+    n = st["n"]
+    pdir = os.path.join(out, folder, "props")
+    def tray(c):
+        shape(c, "ellipse", P["steel"], 0, 5, 14, 4.5, light=0.4)
+        for x in (-6, 0, 6):
+            c.save()
+            c.translate(x, -1 + abs(x) * 0.2)
+            _cup(c, st, 0.8)
+            c.restore()
+    img, _ = sheet.render(32, 24, 16, 12, lambda c, r: tray(c))
+    files.write_png_rgba(os.path.join(pdir, "cup_prop%d.png" % n), img)
+    img, _ = sheet.render(28, 18, 14, 9, lambda c, r: _plate(c, lambda cc: _dessert(cc, st, 1.0, True)))
+    files.write_png_rgba(os.path.join(pdir, "dessert_prop%d.png" % n), img)
+    img, _ = sheet.render(20, 14, 10, 7, lambda c, r: _snack(c, st))
+    files.write_png_rgba(os.path.join(pdir, "snack_prop%d.png" % n), img)
+    rdir = os.path.join(out, folder, "requests")
+    img, _ = sheet.render(22, 16, 11, 8, lambda c, r: _dessert(c, st, 1.4, True))
+    files.write_png_rgba(os.path.join(rdir, "request_dessert%d.png" % n), img)
+    img, _ = sheet.render(22, 16, 11, 8, lambda c, r: _snack(c, st, 1.2))
+    files.write_png_rgba(os.path.join(rdir, "request_snack%d.png" % n), img)
+    fdir = os.path.join(out, folder, "furniture")
+    wl, wm, wd = st["wood"]
+
+    def glow_box(c, x, y, w, h):
+        for lw, a in ((9, 0.25), (5, 0.45), (2.5, 0.7)):
+            rrect_path(c, x, y, w, h, 6)
+            c.set_source_rgba(1.0, 0.88, 0.3, a)
+            c.set_line_width(lw)
+            c.stroke()
+
+    def drinks(c, state):
+        if state == "b":
+            glow_box(c, -22, -30, 44, 52)
+            return
+        shape(c, "rrect", wm, -20, -2, 40, 22, 3, light=0.3)
+        shape(c, "rrect", P["steel"], -14, -28, 20, 28, 3, light=0.4)
+        shape(c, "rrect", st["drink"], -11, -24, 14, 10 if state == "a" else 3, 2, light=0.3, width=1.0)
+        line(c, [(-4, 0), (-4, 4)], "ink", 2.0)
+        if state == "a":
+            for x in (10, 15):
+                c.save()
+                c.translate(x, -5)
+                _cup(c, st, 0.7)
+                c.restore()
+        else:
+            for i in range(3):
+                dot(c, 12, -6 - i * 5, 1.4, (120, 180, 240))
+    for k in "abc":
+        img, _ = sheet.render(48, 56, 24, 32, lambda c, r, k=k: drinks(c, k))
+        files.write_png_rgba(os.path.join(fdir, "drinkstation%d_%s.png" % (n, k)), img)
+
+    def shelf(c, hi):
+        if hi:
+            glow_box(c, -26, -30, 52, 54)
+            return
+        shape(c, "rrect", wd, -24, -28, 48, 50, 4, light=0.2)
+        for y in (-20, -2, 16):
+            shape(c, "rrect", wl, -22, y, 44, 4, 1.5, light=0.3, width=1.0)
+        for i, (x, y) in enumerate(((-12, -22), (6, -22), (-6, -4), (12, -4), (0, 14))):
+            c.save()
+            c.translate(x, y)
+            _dessert(c, st, 0.9, i % 2 == 0)
+            c.restore()
+    for k, hi in (("a", False), ("b", True)):
+        img, _ = sheet.render(56, 58, 28, 30, lambda c, r, hi=hi: shelf(c, hi))
+        files.write_png_rgba(os.path.join(fdir, "dessert_shelf%d_%s.png" % (n, k)), img)
+
+    def snacks(c, hi):
+        if hi:
+            glow_box(c, -20, -24, 40, 44)
+            return
+        shape(c, "rrect", wm, -18, -2, 36, 18, 3, light=0.3)
+        shape(c, "ellipse", (220, 236, 246), 0, -10, 14, 12, light=0.4, alpha=0.9)
+        for i in range(5):
+            dot(c, -6 + i * 3, -6 - (i % 2) * 3, 2.0, st["snack"])
+        shape(c, "rrect", st["accent"], -16, -24, 32, 5, 2, light=0.3)
+    for k, hi in (("a", False), ("b", True)):
+        img, _ = sheet.render(44, 48, 22, 26, lambda c, r, hi=hi: snacks(c, hi))
+        files.write_png_rgba(os.path.join(fdir, "snackstation%d_%s.png" % (n, k)), img)
 
 
 def build_stations(out):
@@ -256,5 +419,9 @@ def build_stations(out):
 
 
 def build(out):
-    f = "restaurants/cafe"
-    return [(build_tables, (out, f)), (build_chairs, (out, f)), (build_food, (out, f)), (build_stations, (out,))]
+    jobs = [(build_stations, (out,))]
+    for name, st in STYLES.items():
+        f = "restaurants/" + name
+        jobs += [(build_tables, (out, f, st)), (build_chairs, (out, f, st)), (build_food, (out, f, st)),
+                 (build_props, (out, f, st))]
+    return jobs
