@@ -1,8 +1,12 @@
 #ifndef QM_MAINWINDOW_H
 #define QM_MAINWINDOW_H
 
+#include "point.h"
+
 #include <cstdint>
 #include <string>
+
+class TRect;
 
 // The program's one window with its OpenGL context (a compatibility profile),
 // and the system cursor. Made by the first TPlatform::SetDisplay; the display
@@ -30,6 +34,27 @@ public:
     bool SetFullscreen(bool on);
     void Raise();
     void Minimise();
+    void Show();
+    void Hide();
+    // Centres the window on its display.
+    void Centre();
+
+    // The drawn frame is this size and is shown scaled into the window,
+    // aspect ratio kept (see letterbox.h); 0 by 0 shows it unscaled. Mouse
+    // positions are mapped through the same placement.
+    void SetFrameSize(int width, int height);
+    void GetFrameSize(int* width, int* height) const;
+    // The window's drawing area in pixels (larger than GetSize on high
+    // density screens).
+    void GetDrawableSize(int* width, int* height) const;
+    // Window coordinates to frame coordinates and back.
+    TPoint WindowToFrame(TPoint window) const;
+    TPoint FrameToWindow(TPoint frame) const;
+    // The mouse in window coordinates; moves the system cursor.
+    TPoint GetMouse() const;
+    // Told by the event source when the pointer enters or leaves the window.
+    static void SetMouseInside(bool inside);
+    void WarpMouse(TPoint window);
 
     // Shows the drawn frame.
     void Swap();
@@ -47,9 +72,15 @@ public:
     static bool IsSystemCursorVisible();
     static void SetArrowCursor();
 
+    // The connected displays; 0 when video is not up.
+    static int DisplayCount();
+    static bool DisplayBounds(int index, TRect* bounds);
+
 private:
     void* mWindow;
     void* mContext;
+    int mFrameWidth;
+    int mFrameHeight;
 };
 
 #endif

@@ -47,7 +47,7 @@ struct TRawEvent {
     int key = 0;
     bool ctrl = false;      // a Control key is held
     int button = 0;
-    int x = 0, y = 0;       // the mouse in main-window coordinates
+    int x = 0, y = 0;       // the mouse in the drawn frame's coordinates
     int wheelX = 0, wheelY = 0;
     char text[32] = {};     // zero-terminated
 };

@@ -4,9 +4,11 @@
 #include "debug.h"
 #include "displayhandler.h"
 #include "event.h"
+#include "gldisplayhandler.h"
 #include "mainwindow.h"
 #include "platformdata.h"
 #include "platformhooks.h"
+#include "texture.h"
 
 #include <SDL.h>
 
@@ -22,7 +24,11 @@ namespace {
 
 // Each engine part that the platform object drives (display handler, window
 // system, sound, fonts) installs its hook in TPlatformHooks here.
-void InstallEngineParts() {}
+void InstallEngineParts()
+{
+    TPlatformHooks::sDisplayHandler = TGLDisplayHandler::GetInstance();
+    RegisterTextureLoader();
+}
 
 } // namespace
 

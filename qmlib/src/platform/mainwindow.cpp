@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
 #include "debug.h"
+#include "letterbox.h"
+#include "rect.h"
 
 #include <SDL.h>
 
@@ -10,6 +12,9 @@ namespace {
 
 // Whether the system cursor is to be shown; applied when video is up.
 bool gCursorShown = true;
+// The pointer is over the main window (as far as its enter and leave
+// events tell).
+bool gMouseInside = true;
 
 bool IsUtf8(const unsigned char* p)
 {
@@ -79,7 +84,7 @@ std::string TMainWindow::TitleAsUtf8(const char* title)
     return TitleText(title);
 }
 
-TMainWindow::TMainWindow() : mWindow(nullptr), mContext(nullptr) {}
+TMainWindow::TMainWindow() : mWindow(nullptr), mContext(nullptr), mFrameWidth(0), mFrameHeight(0) {}
 
 TMainWindow::~TMainWindow()
 {
@@ -182,6 +187,107 @@ void TMainWindow::Minimise()
 {
     if (mWindow)
         SDL_MinimizeWindow(Window(mWindow));
+}
+
+void TMainWindow::Show()
+{
+    if (mWindow)
+        SDL_ShowWindow(Window(mWindow));
+}
+
+void TMainWindow::Hide()
+{
+    if (mWindow)
+        SDL_HideWindow(Window(mWindow));
+}
+
+void TMainWindow::Centre()
+{
+    if (mWindow)
+        SDL_SetWindowPosition(Window(mWindow), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void TMainWindow::SetFrameSize(int width, int height)
+{
+    mFrameWidth = width > 0 ? width : 0;
+    mFrameHeight = height > 0 ? height : 0;
+}
+
+void TMainWindow::GetFrameSize(int* width, int* height) const
+{
+    if (width)
+        *width = mFrameWidth;
+    if (height)
+        *height = mFrameHeight;
+}
+
+void TMainWindow::GetDrawableSize(int* width, int* height) const
+{
+    int w = 0, h = 0;
+    if (mWindow)
+        SDL_GL_GetDrawableSize(Window(mWindow), &w, &h);
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+}
+
+TPoint TMainWindow::WindowToFrame(TPoint window) const
+{
+    int w, h;
+    GetSize(&w, &h);
+    return TLetterbox(w, h, mFrameWidth, mFrameHeight).ToFrame(window);
+}
+
+TPoint TMainWindow::FrameToWindow(TPoint frame) const
+{
+    int w, h;
+    GetSize(&w, &h);
+    return TLetterbox(w, h, mFrameWidth, mFrameHeight).ToArea(frame);
+}
+
+TPoint TMainWindow::GetMouse() const
+{
+    TPoint at;
+    if (!VideoUp() || !mWindow)
+        return at;
+    if (gMouseInside) {
+        SDL_GetMouseState(&at.x, &at.y);
+        return at;
+    }
+    // Outside the window the system knows the pointer only globally.
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(Window(mWindow), &wx, &wy);
+    return TPoint(gx - wx, gy - wy);
+}
+
+void TMainWindow::SetMouseInside(bool inside)
+{
+    gMouseInside = inside;
+}
+
+void TMainWindow::WarpMouse(TPoint window)
+{
+    if (mWindow)
+        SDL_WarpMouseInWindow(Window(mWindow), window.x, window.y);
+}
+
+int TMainWindow::DisplayCount()
+{
+    if (!VideoUp())
+        return 0;
+    const int n = SDL_GetNumVideoDisplays();
+    return n > 0 ? n : 0;
+}
+
+bool TMainWindow::DisplayBounds(int index, TRect* bounds)
+{
+    SDL_Rect r;
+    if (!bounds || !VideoUp() || SDL_GetDisplayBounds(index, &r) != 0)
+        return false;
+    *bounds = TRect(r.x, r.y, r.x + r.w, r.y + r.h);
+    return true;
 }
 
 void TMainWindow::Swap()

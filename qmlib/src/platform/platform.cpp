@@ -87,6 +87,9 @@ TPlatformData::~TPlatformData()
     if (mFontCache && TPlatformHooks::sText)
         TPlatformHooks::sText->DeleteFontCache(mFontCache);
     mFontCache = nullptr;
+    // The display drops its frame while the window's context still exists.
+    if (mMainWindow && mDisplayHandler)
+        mDisplayHandler->ContextLost();
     delete mMainWindow;
     delete mEventSource;
     // Nothing reads the string table after tear-down.

@@ -1,5 +1,8 @@
 #include "eventsource.h"
 
+#include "mainwindow.h"
+#include "platform.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -91,9 +94,13 @@ void Convert(const SDL_Event& e, TRawEvent* out)
     }
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_ENTER: out->kind = TRawEvent::kMouseEnter; break;
+        case SDL_WINDOWEVENT_ENTER:
+            out->kind = TRawEvent::kMouseEnter;
+            TMainWindow::SetMouseInside(true);
+            break;
         case SDL_WINDOWEVENT_LEAVE:
             out->kind = TRawEvent::kMouseLeave;
+            TMainWindow::SetMouseInside(false);
             MousePosition(out);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = TRawEvent::kActivate; break;
@@ -112,6 +119,32 @@ void Convert(const SDL_Event& e, TRawEvent* out)
     }
 }
 
+// Positions go to the engine in the drawn frame's coordinates, whatever the
+// window's size (the frame is shown scaled, see TMainWindow::SetFrameSize).
+void ToFrame(TRawEvent* out)
+{
+    switch (out->kind) {
+    case TRawEvent::kKeyDown:
+    case TRawEvent::kKeyUp:
+    case TRawEvent::kText:
+    case TRawEvent::kMouseDown:
+    case TRawEvent::kMouseUp:
+    case TRawEvent::kMouseMove:
+    case TRawEvent::kMouseLeave:
+    case TRawEvent::kWheel:
+        break;
+    default:
+        return;
+    }
+    TPlatform* platform = TPlatform::GetInstance();
+    TMainWindow* window = platform ? platform->GetMainWindow() : nullptr;
+    if (!window)
+        return;
+    const TPoint at = window->WindowToFrame(TPoint(out->x, out->y));
+    out->x = at.x;
+    out->y = at.y;
+}
+
 class TSystemEventSource : public TEventSource {
 public:
     EWait Wait(TRawEvent* out, int timeoutMs) override
@@ -125,6 +158,7 @@ public:
         if (!SDL_WaitEventTimeout(&e, timeoutMs))
             return kWaitTimeout;
         Convert(e, out);
+        ToFrame(out);
         return kWaitEvent;
     }
 };
