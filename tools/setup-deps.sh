@@ -11,6 +11,7 @@ packages=(
   libgtest-dev
   libcurl4-openssl-dev
   lua5.1
+  libfreetype-dev fonts-dejavu-core
   python3-cairo python3-pil python3-numpy
 )
 
