@@ -201,3 +201,85 @@ def build(out):
             (build_character, (out, "people/busser", busser_look())),
             (build_overlay, (out, "people/busser", busser_look(), "busser")),
             (_hostess, (out,))]
+
+
+# ---- performers: two per restaurant, "DoAnim" loops for ever ---------------------------------
+
+PERFORMERS = {
+    "cafe": [("guitar", dict(hair_style="curly", hair=(60, 40, 30), shirt=(90, 140, 90), skin="skin3")),
+             ("sing", dict(hair_style="long", hair=(230, 190, 90), lashes=True, shirt=(220, 120, 60), skirt=True, pants=(220, 120, 60), shirt_style="dress"))],
+    "italian": [("accordion", dict(hair_style="short", hair=(40, 30, 30), moustache=(40, 30, 30), shirt=(250, 250, 246), bow=(200, 40, 40), skin="skin2")),
+                ("violin", dict(hair_style="bun", hair=(90, 50, 30), lashes=True, shirt=(60, 110, 60), shirt_style="dress", skirt=True, pants=(60, 110, 60)))],
+    "mexican": [("guitar", dict(hair_style="short", hair=(30, 24, 22), moustache=(30, 24, 22), shirt=(40, 40, 50), cap=(230, 190, 80), skin="skin3")),
+                ("trumpet", dict(hair_style="short", hair=(30, 24, 22), shirt=(40, 40, 50), cap=(230, 190, 80), skin="skin4"))],
+    "japanese": [("shamisen", dict(hair_style="bun", hair=(20, 18, 20), lashes=True, shirt=(200, 60, 80), shirt_style="dress", skirt=True, pants=(200, 60, 80), skin="skin1")),
+                 ("drum", dict(hair_style="short", hair=(20, 18, 20), shirt=(60, 60, 120), skin="skin1", apron=(250, 250, 246)))],
+    "skylight": [("violin", dict(hair_style="short", hair=(80, 60, 50), shirt=(30, 30, 40), shirt_style="coat", bow=(250, 250, 250), skin="skin2")),
+                 ("sing", dict(hair_style="long", hair=(40, 24, 20), lashes=True, shirt=(130, 30, 60), shirt_style="dress", skirt=True, pants=(130, 30, 60), skin="skin4"))],
+    "blimp": [("ukulele", dict(hair_style="spiky", hair=(240, 200, 90), shirt=(240, 120, 150), skin="skin1")),
+              ("sing", dict(hair_style="bob", hair=(40, 30, 60), lashes=True, shirt=(70, 120, 200), shirt_style="dress", skirt=True, pants=(70, 120, 200), skin="skin2"))],
+}
+
+
+def _instrument(kind, k):
+    def draw(ctx, hands, g):
+        l, r = hands.get("left"), hands.get("right")
+        if not l or not r:
+            return
+        y = g["shoulder_y"] + 16
+        if kind in ("guitar", "ukulele", "shamisen"):
+            s = 0.7 if kind == "ukulele" else 1.0
+            shape(ctx, "ellipse", (200, 120, 60) if kind != "shamisen" else (240, 230, 210), 4, y, 8 * s, 7 * s, light=0.3)
+            dot(ctx, 4, y, 2.2 * s, "ink")
+            line(ctx, [(4, y), (-14, y - 12)], "ink", 3.4)
+            line(ctx, [(4, y), (-14, y - 12)], (140, 80, 40), 2.0)
+            line(ctx, [(7, y - 3 + (k % 2) * 2), (10, y + 2)], "skin2", 2.4)
+        elif kind == "accordion":
+            w = 9 + 3 * math.sin(k * math.pi / 2)
+            shape(ctx, "rrect", (200, 40, 50), -w, y - 8, 2 * w, 14, 2, light=0.3)
+            for x in range(int(-w) + 3, int(w), 3):
+                line(ctx, [(x, y - 7), (x, y + 5)], (250, 240, 230), 0.9)
+        elif kind == "violin":
+            shape(ctx, "ellipse", (170, 90, 40), -4, y - 12, 6, 4, light=0.3)
+            line(ctx, [(-14, y - 20 + (k % 2) * 3), (8, y - 6 - (k % 2) * 3)], "ink", 1.2)
+        elif kind == "trumpet":
+            shape(ctx, "poly", P["gold"], [(-2, y - 14), (-16, y - 18), (-20, y - 22), (-20, y - 10), (-16, y - 14)], light=0.4, width=1.0)
+        elif kind == "drum":
+            shape(ctx, "ellipse", (170, 110, 60), 0, y + 8, 11, 8, light=0.3)
+            shape(ctx, "ellipse", (240, 230, 210), 0, y + 2, 11, 3, shaded=False, width=1.0)
+        elif kind == "sing":
+            line(ctx, [(r[0], r[1]), (r[0] - 2, r[1] - 6)], "ink", 2.0)
+            shape(ctx, "ellipse", (90, 90, 100), r[0] - 2, r[1] - 8, 2.6, 3.2, light=0.4, width=1.0)
+    return draw
+
+
+def _performers(out):
+    for rest, pair in PERFORMERS.items():
+        for idx, (kind, kw) in enumerate(pair):
+            look = F.Look(**dict(dict(width=15.5, pants=(50, 50, 60)), **kw))
+            frames = []
+            for k in range(4):
+                if kind in ("guitar", "ukulele", "shamisen", "accordion"):
+                    arms = (1.3, 1.1)
+                elif kind == "violin":
+                    arms = (2.0, 1.4 + 0.2 * (k % 2))
+                elif kind == "trumpet":
+                    arms = (2.1, 2.0)
+                elif kind == "drum":
+                    arms = (1.2 + 0.6 * (k % 2), 1.8 - 0.6 * (k % 2))
+                else:
+                    arms = (0.3 + 0.8 * (k % 2), 2.2)
+                p = F.Pose(view="front", arms_front=arms, bob=-1.2 * (k % 2), mouth="open" if k % 2 else "smile",
+                           head_tilt=0.08 * math.sin(k * math.pi / 2), legs_front=None)
+                img = _render(look, p, "all", False, {"draw": _instrument(kind, k)})
+                frames.append(_frame(img, [], "perform_%d" % (k + 1)))
+            name = "entertainer.anm" if idx == 0 else "entertainer2.anm"
+            sheet.write_anim(os.path.join(out, "restaurants", rest, "people", name), "entertainer%d" % (idx + 1), frames,
+                             sheet.clip_script([("DoAnim", "delay(220) while true do frames{1,2,3,4} end")]))
+
+
+_base_build = build
+
+
+def build(out):  # noqa: F811
+    return _base_build(out) + [(_performers, (out,))]
