@@ -113,7 +113,7 @@ int tab_concat(lua_State* L) {
 
 // ---------------------------------------------------------------- sort
 // Quicksort on t[l..u] with the median of three as pivot; the table is
-// argument 1 and the order function (or nil) argument 2.
+// argument 1, the order function (or nil) argument 2, and n the array size.
 
 void set2(lua_State* L, int i, int j) {
   lua_rawseti(L, 1, i);
@@ -131,7 +131,7 @@ int sortLess(lua_State* L, int a, int b) {
   return res;
 }
 
-void auxsort(lua_State* L, int l, int u) {
+void auxsort(lua_State* L, int l, int u, int n) {
   while (l < u) {
     int i, j;
     // order a[l], a[(l+u)/2] and a[u]
@@ -168,6 +168,9 @@ void auxsort(lua_State* L, int l, int u) {
         if (i > u) luaL_error(L, "invalid order function for sorting");
         lua_pop(L, 1);
       }
+      // only an inconsistent order function runs past the array; going on
+      // would move elements beyond it and leave holes
+      if (i > n) luaL_error(L, "invalid order function for sorting");
       while (lua_rawgeti(L, 1, --j), sortLess(L, -3, -1)) {
         if (j < l) luaL_error(L, "invalid order function for sorting");
         lua_pop(L, 1);
@@ -191,7 +194,7 @@ void auxsort(lua_State* L, int l, int u) {
       i = u;
       u = j - 2;
     }
-    auxsort(L, j, i);
+    auxsort(L, j, i, n);
   }
 }
 
@@ -200,7 +203,7 @@ int tab_sort(lua_State* L) {
   luaL_checkstack(L, 40, "");
   if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
   lua_settop(L, 2);
-  auxsort(L, 1, n);
+  auxsort(L, 1, n, n);
   return 0;
 }
 

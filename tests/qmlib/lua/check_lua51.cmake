@@ -1,4 +1,4 @@
-# Runs every corpus program that Lua 5.0 and 5.1 read alike (all but v50_* and dialect_*)
+# Runs every corpus program that Lua 5.0 and 5.1 read alike (all but v50_*, dialect_* and qm_*)
 # with lua5.1 and compares the output with its committed NAME.expected.
 # With -DWRITE=ON the expected files are written instead.
 # Use: cmake -DLUA=<lua5.1> -DDIR=<corpus dir> [-DWRITE=ON] -P check_lua51.cmake
@@ -6,7 +6,7 @@ file(GLOB progs RELATIVE "${DIR}" "${DIR}/*.lua")
 list(SORT progs)
 set(bad "")
 foreach(prog ${progs})
-  if(prog MATCHES "^(v50|dialect)_")
+  if(prog MATCHES "^(v50|dialect|qm)_")
     continue()
   endif()
   get_filename_component(name "${prog}" NAME_WE)
