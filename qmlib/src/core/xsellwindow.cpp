@@ -1,0 +1,3 @@
+#include "xsellwindow.h"
+
+QTYPEIMPL_DC(TXSellWindow, TWindow)
