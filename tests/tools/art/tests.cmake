@@ -8,3 +8,8 @@ if(QM_SYSTEM_PYTHON)
            COMMAND ${QM_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/art/gen.py --compare ${CMAKE_SOURCE_DIR}/assets)
   set_tests_properties(art_required_names art_tree_current PROPERTIES TIMEOUT 120)
 endif()
+
+# The same tree through the engine's own XML and PNG readers, palettes applied as the game does.
+add_executable(art_engine_read_check "${CMAKE_CURRENT_LIST_DIR}/engine_read_check.cpp")
+target_link_libraries(art_engine_read_check PRIVATE qm_gl qm_core)
+add_test(NAME art_engine_read COMMAND art_engine_read_check "${CMAKE_SOURCE_DIR}/assets")
