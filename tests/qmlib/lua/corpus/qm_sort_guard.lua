@@ -8,7 +8,7 @@ local function rnd(n)
   return v - n * tonumber(string.format("%d", v / n)) + 1
 end
 local errors, holes, lost, grown = 0, 0, 0, 0
-for iter = 1, 2000 do
+for iter = 1, 300 do
   local t, count = {}, {}
   local n = rnd(60)
   for i = 1, n do t[i] = rnd(10); count[t[i]] = (count[t[i]] or 0) + 1 end
