@@ -309,6 +309,14 @@ class Checker:
             if info:
                 if info.get("gama"):
                     self.rep.add(g, "%s: carries gAMA" % e["tex"])
+                if "blank" in e:
+                    from PIL import Image
+                    import numpy as np
+                    x0, y0, x1, y1 = e["blank"]
+                    px = np.asarray(Image.open(p).convert("RGBA"), np.int32)[y0:y1, x0:x1]
+                    dev = np.abs(px[:, :, :3] - px[:, :, :3].reshape(-1, 3).mean(axis=0)).max() if px.size else 999
+                    if px.size == 0 or px[:, :, 3].min() < 255 or dev > 24:
+                        self.rep.add(g, "%s: the area %s must be a blank, opaque field for text" % (e["tex"], e["blank"]))
                 for k, op in (("w", "=="), ("h", "=="), ("w_min", ">="), ("h_min", ">=")):
                     if k in e:
                         v = info[k[0]]

@@ -52,7 +52,10 @@ def looks(fig, formal):
         if not L.get("lashes"):
             L["pants"] = (44, 40, 48)
             L["shoes"] = (30, 26, 26)
-        L["collar"] = (250, 250, 250) if not L.get("lashes") else L.get("collar")
+        L["collar"] = (250, 250, 250) if not L.get("lashes") else (250, 214, 100)
+        if L.get("lashes"):
+            # evening dress in the seat colour, a gold collar piece
+            L.update(shirt_style="dress", skirt=True, pants=F.RAMP_KEY, shoes=(40, 30, 34))
         if fig == "kid_male":
             L["cap"] = None
     return F.Look(**L)

@@ -126,11 +126,12 @@ def build_items(out):
     png(ui, "checkmark", 22, 20, 11, 10, lambda c: check(c, 8, (90, 200, 90)))
 
     def closed(c):
-        shape(c, "rrect", (190, 60, 50), -36, -17, 72, 34, 7, light=0.25)
-        shape(c, "rrect", (250, 240, 222), -32, -11, 64, 22, 4, shaded=False, width=1.0)
-        line(c, [(-12, -17), (0, -26), (12, -17)], "ink", 1.4)
-        dot(c, 0, -26, 2.0, P["brass"])
-    png(ui, "closed", 76, 48, 38, 28, closed)
+        # the word goes in the band (0, 8)-(60, 28) of the picture: keep that blank
+        shape(c, "rrect", (190, 60, 50), -31, -17, 62, 34, 7, light=0.25)
+        shape(c, "rrect", (250, 240, 222), -29, -10, 58, 20, 4, shaded=False, width=1.0)
+        dot(c, -26, -14, 1.6, P["brass"])
+        dot(c, 26, -14, 1.6, P["brass"])
+    png(ui, "closed", 64, 36, 32, 18, closed)
 
     def timer(c, on):
         # upper-right quarter of the dial, corner at the bottom-left
