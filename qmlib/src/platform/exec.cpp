@@ -9,6 +9,7 @@
 #include "platformdata.h"
 #include "platformhooks.h"
 #include "texture.h"
+#include "windowsystem.h"
 
 #include <SDL.h>
 
@@ -28,6 +29,7 @@ void InstallEngineParts()
 {
     TPlatformHooks::sDisplayHandler = TGLDisplayHandler::GetInstance();
     RegisterTextureLoader();
+    TPlatformHooks::sWindowSystem = TWindowSystem::GetHook();
 }
 
 } // namespace
