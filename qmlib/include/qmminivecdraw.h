@@ -70,6 +70,9 @@ public:
     typedef std::function<void(int x1, int x2, int y, TColor32 colour)> TRunSink;
     void SetScreenSink(TRunSink sink);
 
+    // Forgets every cached glyph.
+    void ClearCache();
+
     // Glyphs filled (cache misses) so far, cache entries and cached runs.
     int GetFillCount() const { return mFillCount; }
     int GetCacheEntryCount() const { return mEntryCount; }
@@ -121,7 +124,6 @@ private:
     void Flush();
     void FlushToPixelBuffer();
     void FlushToScreen();
-    void ClearCache();
     void SetActiveColour(int colour);
 
     // Filling.
