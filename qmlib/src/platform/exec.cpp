@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "platformdata.h"
 #include "platformhooks.h"
+#include "texthook.h"
 #include "texture.h"
 #include "windowsystem.h"
 
@@ -30,6 +31,7 @@ void InstallEngineParts()
     TPlatformHooks::sDisplayHandler = TGLDisplayHandler::GetInstance();
     RegisterTextureLoader();
     TPlatformHooks::sWindowSystem = TWindowSystem::GetHook();
+    TPlatformHooks::sText = GetEngineTextHook();
 }
 
 } // namespace
