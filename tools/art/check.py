@@ -24,44 +24,49 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 # Runs one clip of a script under a stand-in of the animation library that advances time
 # instead of waiting. Prints: status duration_ms min_frame max_frame frames_shown.
 LUA_HARNESS = r"""
-local src, clip = ...
-local t, minf, maxf, shown = 0, 1e9, -1e9, 0
-local period = 16
-local env = {}
-setmetatable(env, {__index = _G})
-env.SetCurrentFrame = function(i) if i < minf then minf = i end if i > maxf then maxf = i end shown = shown + 1 end
-env.WaitLuaNextFrame = function(ms) t = t + (ms or 0) coroutine.yield() end
-env.delay = function(ms) period = ms end
-env.pause = function(ms) env.WaitLuaNextFrame(ms) end
-env.showFrame = function() env.WaitLuaNextFrame(period) end
-env.frames = function(list) for i = 1, table.getn(list) do env.SetCurrentFrame(list[i] - 1) env.WaitLuaNextFrame(period) end end
-env.loop = function(n, list) for k = 1, n do env.frames(list) end end
-env.fadeout = function(n) end
-env.fadein = function(n) end
-env.setAlpha = function(a) end
-env.SetAlpha = function(a) end
-env.random = function(a, b) return a end
-env.Random = env.random
-env.spawn = function(tb) return 0 end
-env.isPlaying = function() return false end
-env.halt = function() end
-env.done = function() error("done() is not allowed") end
-local chunk, err = loadstring(src .. "\nreturn " .. clip)
-if not chunk then print("error 0 0 0 0 " .. string.gsub(err, "%s+", "_")) return end
-setfenv(chunk, env)
-local ok, fn = pcall(chunk)
-if not ok then print("error 0 0 0 0 " .. string.gsub(tostring(fn), "%s+", "_")) return end
-if type(fn) ~= "function" then print("missing 0 0 0 0") return end
-setfenv(fn, env)
-local co = coroutine.create(fn)
-local steps = 0
-while true do
-  local ok2, e = coroutine.resume(co)
-  if not ok2 then print("error 0 0 0 0 " .. string.gsub(tostring(e), "%s+", "_")) return end
-  if coroutine.status(co) == "dead" then print(string.format("end %d %d %d %d", t, minf, maxf, shown)) return end
-  steps = steps + 1
-  if steps > 3000 then print(string.format("loop %d %d %d %d", t, minf, maxf, shown)) return end
+local src = ...
+local clips = {}
+for i = 2, table.getn(arg) do clips[table.getn(clips) + 1] = arg[i] end
+local function run(clip)
+  local t, minf, maxf, shown = 0, 1e9, -1e9, 0
+  local period = 16
+  local env = {}
+  setmetatable(env, {__index = _G})
+  env.SetCurrentFrame = function(i) if i < minf then minf = i end if i > maxf then maxf = i end shown = shown + 1 end
+  env.WaitLuaNextFrame = function(ms) t = t + (ms or 0) coroutine.yield() end
+  env.delay = function(ms) period = ms end
+  env.pause = function(ms) env.WaitLuaNextFrame(ms) end
+  env.showFrame = function() env.WaitLuaNextFrame(period) end
+  env.frames = function(list) for i = 1, table.getn(list) do env.SetCurrentFrame(list[i] - 1) env.WaitLuaNextFrame(period) end end
+  env.loop = function(n, list) for k = 1, n do env.frames(list) end end
+  env.fadeout = function(n) end
+  env.fadein = function(n) end
+  env.setAlpha = function(a) end
+  env.SetAlpha = function(a) end
+  env.random = function(a, b) return a end
+  env.Random = env.random
+  env.spawn = function(tb) return 0 end
+  env.isPlaying = function() return false end
+  env.halt = function() end
+  env.done = function() error("done() is not allowed") end
+  local chunk, err = loadstring(src .. "\nreturn " .. clip)
+  if not chunk then return "error 0 0 0 0 " .. string.gsub(err, "%s+", "_") end
+  setfenv(chunk, env)
+  local ok, fn = pcall(chunk)
+  if not ok then return "error 0 0 0 0 " .. string.gsub(tostring(fn), "%s+", "_") end
+  if type(fn) ~= "function" then return "missing 0 0 0 0" end
+  setfenv(fn, env)
+  local co = coroutine.create(fn)
+  local steps = 0
+  while true do
+    local ok2, e = coroutine.resume(co)
+    if not ok2 then return "error 0 0 0 0 " .. string.gsub(tostring(e), "%s+", "_") end
+    if coroutine.status(co) == "dead" then return string.format("end %d %d %d %d", t, minf, maxf, shown) end
+    steps = steps + 1
+    if steps > 3000 then return string.format("loop %d %d %d %d", t, minf, maxf, shown) end
+  end
 end
+for i = 1, table.getn(clips) do print(clips[i] .. " " .. run(clips[i])) end
 """
 
 
@@ -177,12 +182,23 @@ class Anim:
         return tuple(b)
 
 
-def run_clip(script, clip):
-    r = subprocess.run(["lua5.1", "-", script, clip], input=LUA_HARNESS, capture_output=True, text=True, timeout=20)
-    out = (r.stdout.strip().splitlines() or ["error 0 0 0 0 " + r.stderr.strip().replace(" ", "_")])[-1].split()
-    status = out[0]
-    nums = [int(float(x)) for x in out[1:5]]
-    return status, nums, " ".join(out[5:])
+_clip_cache = {}
+
+
+def run_clips(script, clips):
+    """Runs every clip of one script in one Lua process; returns clip -> (status, numbers, error)."""
+    todo = [c for c in clips if (script, c) not in _clip_cache]
+    if todo:
+        r = subprocess.run(["lua5.1", "-", script] + todo, input=LUA_HARNESS, capture_output=True, text=True,
+                           timeout=60)
+        got = {}
+        for ln in r.stdout.splitlines():
+            parts = ln.split()
+            if len(parts) >= 6:
+                got[parts[0]] = (parts[1], [int(float(x)) for x in parts[2:6]], " ".join(parts[6:]))
+        for c in todo:
+            _clip_cache[(script, c)] = got.get(c, ("error", [0, 0, 0, 0], r.stderr.strip().replace(" ", "_")))
+    return {c: _clip_cache[(script, c)] for c in clips}
 
 
 # ---- checks --------------------------------------------------------------------------------
@@ -253,8 +269,9 @@ class Checker:
                 clips.setdefault(c, kind)
         for c in e.get("anchors_clip", {}):
             clips.setdefault(c, "clips")
+        results = run_clips(a.script, list(clips))
         for c, kind in clips.items():
-            status, (ms, fmin, fmax, shown), err = run_clip(a.script, c)
+            status, (ms, fmin, fmax, shown), err = results[c]
             if status == "missing":
                 self.rep.add(g, "%s: no clip \"%s\"" % (name, c))
                 continue
@@ -309,6 +326,14 @@ class Checker:
             if info:
                 if info.get("gama"):
                     self.rep.add(g, "%s: carries gAMA" % e["tex"])
+                if e.get("seamless"):
+                    from PIL import Image
+                    import numpy as np
+                    px = np.asarray(Image.open(p).convert("RGBA"), np.float64)
+                    wrap = np.abs(px[:, 0] - px[:, -1]).mean()
+                    typical = np.abs(np.diff(px, axis=1)).mean()
+                    if wrap > 3 * typical + 4:
+                        self.rep.add(g, "%s: the left and right edges do not join (%.1f against %.1f)" % (e["tex"], wrap, typical))
                 if "blank" in e:
                     from PIL import Image
                     import numpy as np
