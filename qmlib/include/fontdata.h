@@ -14,7 +14,8 @@ class TMvecFont;
 // valid for its life.
 class TFontData {
 public:
-    TFontData();
+    // The first cache made with register true becomes the instance.
+    explicit TFontData(bool registerInstance = true);
     ~TFontData();
     TFontData(const TFontData&) = delete;
     TFontData& operator=(const TFontData&) = delete;

@@ -45,9 +45,9 @@ TMvecFont* ReadFont(FILE* f)
 
 } // namespace
 
-TFontData::TFontData()
+TFontData::TFontData(bool registerInstance)
 {
-    if (!sInstance)
+    if (registerInstance && !sInstance)
         sInstance = this;
 }
 

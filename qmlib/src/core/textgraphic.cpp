@@ -16,7 +16,7 @@ TMvecFont* TextFont(const str& face)
     if (TFontData* cache = TFontData::GetInstance())
         return cache->GetMvec(face);
     // Without a platform (tools, tests) a cache of our own serves.
-    static TFontData* own = new TFontData;
+    static TFontData* own = new TFontData(false);
     return own->GetMvec(face);
 }
 

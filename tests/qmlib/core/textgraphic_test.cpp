@@ -264,8 +264,9 @@ TEST_F(TextGraphicTest, Attributes)
     for (const auto& c : cases) {
         const bool found = TTextState::GetAttribute(c.tag, c.name, value, sizeof(value));
         EXPECT_EQ(found, c.value != nullptr) << c.tag;
-        if (found && c.value)
+        if (found && c.value) {
             EXPECT_STREQ(value, c.value) << c.tag;
+        }
     }
     EXPECT_EQ(TTextState::ParseColour("#ff8000"), TColor(1, 128 / 255.0f, 0, 1));
     EXPECT_EQ(TTextState::ParseColour("00ff00"), TColor(0, 1, 0, 1));
