@@ -4,6 +4,7 @@
 //
 //   SDL_VIDEODRIVER=offscreen qm_spritebench [frames]
 
+#include "color.h"
 #include "gldisplayhandler.h"
 #include "gltexturedata.h"
 #include "platform.h"
@@ -14,6 +15,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
