@@ -12,31 +12,34 @@
 
 namespace {
 
-// Writes n units of a wide string to stdout as wide characters, converted to
-// the locale's multibyte form (a unit it cannot represent is written as '?').
+// Writes n units of a wide string to stdout as UTF-8, each unit taken as its
+// code point (units are opaque: surrogates are not paired), so that byte and
+// wide output can share the stream.
 void writeWide(const lua_WChar* w, size_t n) {
   char chunk[256];
   size_t used = 0;
-  mbstate_t state;
-  memset(&state, 0, sizeof(state));
   for (size_t i = 0; i < n; i++) {
-    if (used + MB_LEN_MAX > sizeof(chunk)) {
+    if (used + 3 > sizeof(chunk)) {
       fwrite(chunk, 1, used, stdout);
       used = 0;
     }
-    size_t k = wcrtomb(chunk + used, (wchar_t)w[i], &state);
-    if (k == (size_t)-1) {
-      memset(&state, 0, sizeof(state));
-      chunk[used++] = '?';
+    const unsigned c = w[i];
+    if (c < 0x80) {
+      chunk[used++] = (char)c;
+    } else if (c < 0x800) {
+      chunk[used++] = (char)(0xC0 | (c >> 6));
+      chunk[used++] = (char)(0x80 | (c & 0x3F));
     } else {
-      used += k;
+      chunk[used++] = (char)(0xE0 | (c >> 12));
+      chunk[used++] = (char)(0x80 | ((c >> 6) & 0x3F));
+      chunk[used++] = (char)(0x80 | (c & 0x3F));
     }
   }
   fwrite(chunk, 1, used, stdout);
 }
 
-// print: wide strings go through the global towstring and are written as wide
-// characters; every other value through the global tostring, as bytes.
+// print: wide strings go through the global towstring and are written as
+// UTF-8; every other value through the global tostring, as bytes.
 int luaB_print(lua_State* L) {
   int n = lua_gettop(L);
   lua_getglobal(L, "tostring");
