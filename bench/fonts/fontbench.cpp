@@ -139,11 +139,15 @@ int main(int argc, char** argv)
         r.SetColor(1, TColor(1, 1, 1, 1), 1);
         const int n = 20000;
         double t0 = Now();
+        for (int i = 0; i < n; ++i)
+            r.ClearCache();
+        const double clear = (Now() - t0) / n;
+        t0 = Now();
         for (int i = 0; i < n; ++i) {
             r.ClearCache();
             r.Draw(font->GetGlyphData(glyph), 0, 0);
         }
-        const double ours = (Now() - t0) / n;
+        const double ours = (Now() - t0) / n - clear;
         r.Stop();
 
         FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(em * 64), 72, 72);

@@ -238,7 +238,11 @@ void TQmMiniVecDraw::Fill(const unsigned char* program, int x, int y)
 {
     ++mFillCount;
     mGlyphRow = FloorDiv4(y) + mOriginY;
-    float scan = (1 + std::fabs(mScaleY)) * 1024;
+    // Rotated, the outline's x extent turns into rows too.
+    float extent = std::fabs(mScaleY);
+    if (mRotationSin != 0 && std::fabs(mScaleX) > extent)
+        extent = std::fabs(mScaleX);
+    float scan = (1 + extent) * 1024;
     if (!(scan < 1 << 22))
         scan = 1 << 22;
     mScanCount = static_cast<int>(scan);
