@@ -6,11 +6,12 @@ namespace {
 
 const char kRecordMetatable[] = "qmBoundObjectRecord";
 
-// Records of closures bound to objects, by both of their keys.
+// Records of closures bound to objects, by both of their keys. Never
+// destroyed: states closed during exit still unlist their records.
 std::unordered_multimap<const void*, qmbind::TBoundObject*>& Records()
 {
-    static std::unordered_multimap<const void*, qmbind::TBoundObject*> records;
-    return records;
+    static auto* records = new std::unordered_multimap<const void*, qmbind::TBoundObject*>;
+    return *records;
 }
 
 void Unlist(const void* key, qmbind::TBoundObject* record)

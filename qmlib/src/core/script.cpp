@@ -62,6 +62,8 @@ TScript::TScript(lua_State* state) : TAnimTask(nullptr), mState(state), mThread(
 
 TScript::~TScript()
 {
+    // Methods bound to the host (by subclasses) are not called from now on.
+    lua_cutdirectclosures(this);
     DeleteDeferredTables();
     delete mThread;
     mThread = nullptr;

@@ -549,3 +549,85 @@ TEST_F(ScriptTest, HandlesMayOutliveTheirHost)
     delete table;
     delete function;
 }
+
+namespace {
+
+// A native wait in the manner of the window script's message wait.
+class TWaiter {
+public:
+    int Wait(lua_State* L)
+    {
+        ++waits;
+        lua_pushstring(L, "yielded");
+        return lua_yield(L, 1);
+    }
+    int waits = 0;
+};
+
+} // namespace
+
+TEST_F(ScriptTest, RawNativeMethodSuspendsTheCoroutineAndResumeDeliversValues)
+{
+    TTaskList list;
+    auto* script = new TScript;
+    list.AdoptTask(script);
+    lua_State* L = script->GetState();
+    TWaiter waiter;
+    lua_pushstring(L, "Wait");
+    lua_pushdirectclosure(L, &waiter, &TWaiter::Wait, 0);
+    lua_settable(L, LUA_GLOBALSINDEX);
+
+    script->DoLuaString("return function() got = Wait(); again = Wait() end");
+    ASSERT_EQ(1, lua_gettop(L));
+    EXPECT_STREQ("yielded", lua_tostring(L, 1));  // what the coroutine yielded
+    lua_settop(L, 0);
+    EXPECT_EQ(1, waiter.waits);
+
+    lua_pushstring(L, "message");
+    EXPECT_EQ(0, script->Resume(1));
+    EXPECT_EQ("message", Global(L, "got"));
+    EXPECT_EQ(2, waiter.waits);
+    lua_settop(L, 0);
+
+    list.DoAll(U);  // a pass resumes with no values
+    EXPECT_EQ("nil", Global(L, "again"));
+    EXPECT_EQ(2, waiter.waits);
+    EXPECT_FALSE(script->CoroutineActive());
+    EXPECT_TRUE(script->IsPaused());
+}
+
+namespace {
+
+TScript* sRunner = nullptr;
+
+// Runs a chunk that returns a function while the host's coroutine runs.
+void StartAnother()
+{
+    sRunner->DoLuaString("return function() end");
+}
+
+} // namespace
+
+TEST_F(ScriptTest, NoSecondCoroutineWhileTheFirstRuns)
+{
+    TTaskList list;
+    auto* script = new TScript;
+    list.AdoptTask(script);
+    lua_State* L = script->GetState();
+    sRunner = script;
+    lua_pushstring(L, "StartAnother");
+    lua_pushdirectclosure(L, &StartAnother, 0);
+    lua_settable(L, LUA_GLOBALSINDEX);
+
+    script->DoLuaString("return function() coroutine.yield(); StartAnother(); coroutine.yield(); done = true end");
+    lua_settop(L, 0);
+    mLog.Start();
+    list.DoAll(U);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, log.find("lua_resume error: cannot resume non-suspended coroutine")) << log;
+    EXPECT_TRUE(script->CoroutineActive());  // the first flow goes on
+    EXPECT_FALSE(script->IsPaused());
+    list.DoAll(U);
+    EXPECT_EQ("true", Global(L, "done"));
+    sRunner = nullptr;
+}
