@@ -3,6 +3,8 @@
 #include "event.h"
 #include "gltexturedata.h"
 #include "letterbox.h"
+#include "light.h"
+#include "mat4.h"
 #include "mainwindow.h"
 #include "texture.h"
 #include "vec3.h"
@@ -383,6 +385,70 @@ TEST(GLDisplayTest, RayAndTriangle)
     EXPECT_EQ(distance, 99);
     TVec3 outside(2, 2, -1);
     EXPECT_FALSE(display->IntersectTriangle(&outside, &towards, &a, &b, &c, &distance, &hit));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GLTest, ThreeDStateAndTransformsReachGL)
+{
+    // Outside 2-D the model-view holds view times world in GL's handedness:
+    // a turn of pi about y, then x mirrored, which leaves z mirrored.
+    TMat4 identity;
+    mDisplay->SetWorldMatrix(&identity);
+    mDisplay->SetViewMatrix(&identity);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m[i], expected[i], 1e-6) << i;
+    TMat4 world;
+    world(3, 0) = 5;  // a translation along x
+    mDisplay->SetWorldMatrix(&world);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_NEAR(m[12], 5, 1e-5);
+    TMat4 out;
+    mDisplay->GetWorldMatrix(&out);
+    EXPECT_EQ(out(3, 0), 5);
+    mDisplay->SetWorldMatrix(&identity);
+
+    ASSERT_TRUE(mDisplay->Begin3d());
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    mDisplay->SetCullMode(TPlatform::kCullNone);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    mDisplay->SetCullMode(TPlatform::kCullClockwise);
+    GLint front = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CW);
+    mDisplay->End3d();
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+
+    TLight light;
+    light.type = TLight::kPoint;
+    light.diffuse = TColor(0.5f, 0.25f, 1, 1);
+    light.position = TVec3(1, 2, 3);
+    mDisplay->SetLight(2, &light);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT2));
+    GLfloat diffuse[4];
+    glGetLightfv(GL_LIGHT2, GL_DIFFUSE, diffuse);
+    EXPECT_FLOAT_EQ(diffuse[1], 0.25f);
+    mDisplay->SetLight(2, nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT2));
+    mDisplay->SetLight(4, &light);  // only four lights
+    glDisable(GL_LIGHTING);
+
+    // Begin2d replaces both matrices with the screen's and End2d restores them.
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    const float before = m[0];
+    ASSERT_TRUE(mDisplay->Begin2d());
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    EXPECT_NEAR(m[0], 2.0f / 800, 1e-6);
+    mDisplay->End2d();
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    EXPECT_EQ(m[0], before);
 }
 
 } // namespace
