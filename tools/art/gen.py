@@ -78,14 +78,15 @@ def main():
         try:
             generate(tmp, only)
             problems = compare(tmp, a.compare)
-            # Files in the tree that no generator writes (hand-written data of other issues)
-            # are not ours to judge: only report files we generate.
-            problems = [p for p in problems if not p.startswith("not generated")]
+            # Hand-written data of other kinds (configuration, layouts, scripts, fonts) may live in
+            # the tree too; only pictures, palettes, animations and sounds are ours to judge.
+            ours = (".png", ".jpg", ".pal", ".anm.xml", ".anm", ".ogg")
+            problems = [p for p in problems if not p.startswith("not generated") or p.endswith(ours)]
         finally:
             shutil.rmtree(tmp, ignore_errors=True)
         for p in problems:
             print(p)
-        print("compared in %.1f s: %s" % (time.time() - t0, "differences" if problems else "identical"))
+        print("compared in %.1f s: %s" % (time.time() - t0, "differences (regenerate with tools/art/gen.py)" if problems else "identical"))
         return 1 if problems else 0
     generate(a.out, only)
     print("generated in %.1f s" % (time.time() - t0))
