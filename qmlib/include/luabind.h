@@ -327,14 +327,14 @@ void PushBound(lua_State* L, O* object, M method, unsigned int extraUpvalues, lu
 
 // A method of one object.
 template <class O, class T, class R, class... A>
-void lua_pushdirectclosure(lua_State* L, O* object, R (T::*method)(A...), unsigned int extraUpvalues)
+void lua_pushdirectclosure(lua_State* L, O* object, R (T::*method)(A...), unsigned int extraUpvalues = 0)
 {
     using M = R (T::*)(A...);
     qmbind::PushBound<O, T, M>(L, object, method, extraUpvalues, &qmbind::CallMethod<T, M, R, A...>);
 }
 
 template <class O, class T, class R, class... A>
-void lua_pushdirectclosure(lua_State* L, O* object, R (T::*method)(A...) const, unsigned int extraUpvalues)
+void lua_pushdirectclosure(lua_State* L, O* object, R (T::*method)(A...) const, unsigned int extraUpvalues = 0)
 {
     using M = R (T::*)(A...) const;
     qmbind::PushBound<O, T, M>(L, object, method, extraUpvalues, &qmbind::CallMethod<const T, M, R, A...>);
@@ -342,7 +342,7 @@ void lua_pushdirectclosure(lua_State* L, O* object, R (T::*method)(A...) const, 
 
 // A method that reads its arguments and pushes its results itself.
 template <class O, class T>
-void lua_pushdirectclosure(lua_State* L, O* object, int (T::*method)(lua_State*), unsigned int extraUpvalues)
+void lua_pushdirectclosure(lua_State* L, O* object, int (T::*method)(lua_State*), unsigned int extraUpvalues = 0)
 {
     using M = int (T::*)(lua_State*);
     qmbind::PushBound<O, T, M>(L, object, method, extraUpvalues, &qmbind::CallRawMethod<T, M>);
@@ -350,7 +350,7 @@ void lua_pushdirectclosure(lua_State* L, O* object, int (T::*method)(lua_State*)
 
 // A free function.
 template <class R, class... A>
-void lua_pushdirectclosure(lua_State* L, R (*function)(A...), unsigned int extraUpvalues)
+void lua_pushdirectclosure(lua_State* L, R (*function)(A...), unsigned int extraUpvalues = 0)
 {
     using F = R (*)(A...);
     auto* record = qmbind::NewRecord<qmbind::TFunctionRecord<F>>(L);
@@ -359,7 +359,7 @@ void lua_pushdirectclosure(lua_State* L, R (*function)(A...), unsigned int extra
 }
 
 // A free function of the Lua C interface.
-inline void lua_pushdirectclosure(lua_State* L, lua_CFunction function, unsigned int extraUpvalues)
+inline void lua_pushdirectclosure(lua_State* L, lua_CFunction function, unsigned int extraUpvalues = 0)
 {
     const int extra = static_cast<int>(extraUpvalues);
     lua_pushcclosure(L, function, extra);
