@@ -105,6 +105,53 @@ TEST_F(SurfaceTest, ImagesArePaddedToASquarePowerOfTwo)
     EXPECT_EQ(blank->GetHeight(), 1024);
 }
 
+TEST_F(SurfaceTest, EveryKindOfImageLoadsIntoItsSurface)
+{
+    fixtures::PngSpec grey;
+    grey.width = 3;
+    grey.height = 2;
+    grey.colorType = PNG_COLOR_TYPE_GRAY;
+    grey.rows = {200, 200, 200, 200, 200, 200};
+    fixtures::PngSpec deep;
+    deep.width = 2;
+    deep.height = 2;
+    deep.colorType = PNG_COLOR_TYPE_RGB;
+    deep.bitDepth = 16;
+    for (int i = 0; i < 4; ++i)
+        deep.rows.insert(deep.rows.end(), {0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00});  // red full, green 0, blue half
+    fixtures::PngSpec one;
+    one.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    one.rows = {1, 2, 3, 4};
+    ASSERT_TRUE(fixtures::WritePng(File("grey.png"), grey));
+    ASSERT_TRUE(fixtures::WritePng(File("deep.png"), deep));
+    ASSERT_TRUE(fixtures::WritePng(File("one.png"), one));
+    ASSERT_TRUE(fixtures::WriteJpeg(File("photo.jpg"), 100, 60, false, std::vector<uint8_t>(100 * 60 * 3, 90)));
+
+    const struct {
+        const char* name;
+        int width, height, side;
+        bool alpha;
+        uint32_t first;  // 0xAARRGGBB of the top-left pixel
+    } cases[] = {
+        {"grey.png", 3, 2, 4, false, 0xFFC8C8C8u},
+        {"deep.png", 2, 2, 2, false, 0xFFFF0080u},
+        {"one.png", 1, 1, 1, true, 0x04010203u},
+        {"photo.jpg", 100, 60, 128, false, 0xFF5A5A5Au},
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<TTexture> t = TTexture::Get(str(File(c.name).c_str()), 0);
+        ASSERT_TRUE(t) << c.name;
+        EXPECT_EQ(t->GetWidth(), c.width) << c.name;
+        EXPECT_EQ(t->GetHeight(), c.height) << c.name;
+        EXPECT_EQ(Surface(t)->SurfaceWidth(), c.side) << c.name;
+        EXPECT_EQ(t->HasAlpha(), c.alpha) << c.name;
+        const std::vector<uint32_t> texels = Texels(t);
+        EXPECT_TRUE(Near(texels[0], c.first, 2, true)) << c.name << " " << gltest::Hex(texels[0]);
+        if (c.side > c.width)
+            EXPECT_EQ(texels[c.width], 0u) << c.name;  // the enlargement is transparent black
+    }
+}
+
 TEST_F(SurfaceTest, OptionsAreWholeWordsAndNamesWithoutExtensionAreTried)
 {
     ASSERT_EQ(mkdir(File("cursor").c_str(), 0700), 0);
