@@ -150,6 +150,9 @@ TEST_F(WindowManagerTest, CaptureSequences)
 
 TEST_F(WindowManagerTest, ModalStackAndFocus)
 {
+    EXPECT_EQ(mManager->GetScreen(), mScreen);
+    EXPECT_EQ(mScreen->mRect, TRect(0, 0, 800, 600));  // sized to the viewport
+    EXPECT_EQ(mManager->GetModalStack().back(), mScreen);
     EXPECT_EQ(mManager->GetTopModalWindow(), dialog);
     EXPECT_EQ(mManager->GetFocusWindow(), dialog);
     EXPECT_EQ(dialog->GetParent(), mScreen);
@@ -280,6 +283,19 @@ TEST_F(WindowManagerTest, DestroyedTargetsAndDeferredDeletion)
     EXPECT_EQ(mManager->GetFocusWindow(), nullptr);
     EXPECT_TRUE(mManager->GetCaptureList().empty());
     mManager->DispatchMessages();
+}
+
+TEST_F(WindowManagerTest, DestroyAllChildrenDefersTheDeletion)
+{
+    LogWindow* holder = Add(dialog, new LogWindow("holder"), 0, 0, 100, 100);
+    bool first = false, second = false;
+    Add(holder, new LogWindow("one"), 0, 0, 10, 10)->deleted = &first;
+    Add(holder, new LogWindow("two"), 0, 0, 10, 10)->deleted = &second;
+    holder->DestroyAllChildren();
+    EXPECT_TRUE(holder->GetChildren().empty());
+    EXPECT_FALSE(first || second);
+    Tick();
+    EXPECT_TRUE(first && second);
 }
 
 TEST_F(WindowManagerTest, QuitNowIsTheNormalQuitPath)
