@@ -2,12 +2,16 @@
 // a PNG file, and the sprite turned. Closes on the window's close button or
 // Ctrl-C.
 //
-//   qm_viewer [--fullscreen] [--frames N]
+//   qm_viewer [--fullscreen] [--frames N] [--shot picture.png]
+//
+// --shot writes the first shown frame to a PNG file.
 
 #include "testpicture.h"
 
 #include "debug.h"
 #include "event.h"
+#include "gldisplayhandler.h"
+#include "rect.h"
 #include "platform.h"
 #include "texture.h"
 
@@ -15,11 +19,48 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 bool gFullscreen = false;
 int gFrames = -1;  // run until closed
+const char* gShot = nullptr;
+
+bool WriteShot(const char* path)
+{
+    std::vector<uint32_t> pixels;
+    if (!TGLDisplayHandler::GetInstance()->ReadPixels(TRect(0, 0, 800, 600), &pixels,
+                                                      TGLDisplayHandler::kFrameShown))
+        return false;
+    FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, 800, 600, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(800 * 3);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(y) * 800 + x];
+            row[x * 3] = static_cast<unsigned char>(p >> 16);
+            row[x * 3 + 1] = static_cast<unsigned char>(p >> 8);
+            row[x * 3 + 2] = static_cast<unsigned char>(p);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
 
 void Show(TPlatform* platform, const char*)
 {
@@ -51,6 +92,8 @@ void Show(TPlatform* platform, const char*)
                 platform->End2d();
             }
             platform->EndDraw(true);
+            if (frame == 0 && gShot && !WriteShot(gShot))
+                WriteDbg("Cannot write %s", gShot);
             ++frame;
         }
     }
@@ -68,6 +111,8 @@ int main(int argc, char** argv)
             gFullscreen = true;
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             gFrames = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--shot") && i + 1 < argc)
+            gShot = argv[++i];
     }
     QuillmoreExec(argc, argv, Show, false);
     return 0;
