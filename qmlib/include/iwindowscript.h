@@ -30,9 +30,10 @@ public:
     // Takes the message (and the command of a button's Lua action, may be
     // null); true when the message was taken, which then belongs to Lua.
     virtual bool OnMessage(TMessage* message, TLuaFunction* command) = 0;
-    // Runs a Lua file in the script's state.
-    virtual void RunScript(const char* file) = 0;
-    virtual void SetGlobalString(const char* name, str value) = 0;
+    // Runs a Lua file in the script's state; true when it ran. (The script
+    // host's own operations of the same name and signature serve.)
+    virtual bool RunScript(str file) = 0;
+    virtual void SetGlobalString(str name, str value) = 0;
     // Publishes the Lua function "SetTopModalOnly" bound to the manager.
     virtual void BindTopModalOnly(TWindowManager* manager) = 0;
     // The script as a task of the platform's task list; the list owns it.

@@ -194,10 +194,14 @@ public:
             delete m;
         return takesMessages;
     }
-    void RunScript(const char* file) override { log.push_back(std::string("run ") + file); }
-    void SetGlobalString(const char* name, str value) override
+    bool RunScript(str file) override
     {
-        log.push_back(std::string("global ") + name + "=" + value.c_str());
+        log.push_back(std::string("run ") + file.c_str());
+        return true;
+    }
+    void SetGlobalString(str name, str value) override
+    {
+        log.push_back(std::string("global ") + name.c_str() + "=" + value.c_str());
     }
     void BindTopModalOnly(TWindowManager*) override { log.push_back("bind"); }
     TTask* GetTask() override { return nullptr; }
