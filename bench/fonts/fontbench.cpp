@@ -3,15 +3,21 @@
 // 1. Lays out and draws a paragraph of 500 characters in the built-in font
 //    at 16, 24 and 40 pixels, to the screen path (runs counted, not shown)
 //    and into a 32-bit pixel buffer; prints the time per frame.
+//    With --gl (SDL_VIDEODRIVER=offscreen works), also on the GL display,
+//    each frame ended with glFinish.
 // 2. Fills one glyph at 16, 32 and 64 pixels with the rasteriser (cache
 //    emptied before every fill) and renders the same glyph of DejaVu Sans
 //    with FreeType (FT_Load_Glyph + FT_Render_Glyph, less FT_Load_Glyph).
 
 #include "fontdata.h"
+#include "gldisplayhandler.h"
+#include "platform.h"
+#include "platformdata.h"
 #include "mvecfont.h"
 #include "qmminivecdraw.h"
 #include "textgraphic.h"
 
+#include <GL/gl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -67,7 +73,24 @@ std::string Paragraph()
 
 int main(int argc, char** argv)
 {
-    const char* dump = argc > 2 && !std::strcmp(argv[1], "--dump") ? argv[2] : nullptr;
+    const char* dump = nullptr;
+    bool gl = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--dump") && i + 1 < argc)
+            dump = argv[++i];
+        else if (!std::strcmp(argv[i], "--gl"))
+            gl = true;
+    }
+    TPlatform* platform = nullptr;
+    if (gl) {
+        platform = new TPlatform(new TPlatformData);
+        platform->SetDisplayHandler(TGLDisplayHandler::GetInstance());
+        platform->SetDisplay(800, 600, false);
+        if (!TGLDisplayHandler::GetInstance()->HasContext()) {
+            std::printf("no GL context\n");
+            gl = false;
+        }
+    }
     TFontData fonts;
     TQmMiniVecDraw r;
     TQmMiniVecDraw::SetInstance(&r);
@@ -106,6 +129,22 @@ int main(int argc, char** argv)
         std::printf("size %2d: %d lines, first draw %.0f us; per frame: layout %.0f us, layout+draw (screen) %.0f us "
                     "(%ld runs), draw into pixels %.0f us\n",
                     size, g->GetLineCount(), cold, layout, screen, runsPerFrame, texture);
+        if (gl) {
+            r.SetScreenSink(nullptr);
+            t0 = Now();
+            const int glFrames = 50;
+            for (int i = 0; i < glFrames; ++i) {
+                platform->BeginDraw(false);
+                platform->Begin2d();
+                g->RenderText();
+                g->Draw(box, 1, 0, 1, nullptr);
+                platform->End2d();
+                glFinish();
+                platform->EndDraw(false);
+            }
+            std::printf("         on the GL display: %.0f us per frame\n", (Now() - t0) / glFrames);
+            r.SetScreenSink([&runs](int, int, int, TColor32) { ++runs; });
+        }
         if (dump && size == 24) {
             FILE* f = std::fopen(dump, "wb");
             if (f) {
