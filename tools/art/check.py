@@ -390,6 +390,33 @@ class Checker:
                 self.rep.add(g, "%s: the hot spot pixel (1, 1) is transparent" % e["cursor"])
             if not key(px[0, 0]):
                 self.rep.add(g, "%s: pixel (0, 0) should be key colour (tip at (1, 1))" % e["cursor"])
+        elif "decor_xml" in e:
+            p = os.path.join(t, e["decor_xml"])
+            try:
+                root = ET.parse(p).getroot()
+            except (OSError, ET.ParseError) as ex:
+                self.rep.add(g, "%s: unreadable: %s" % (e["decor_xml"], ex))
+                return
+            cl = int(root.get("chairLevel") or 0)
+            if not 1 <= cl <= e.get("chair_max", 9):
+                self.rep.add(g, "%s: chairLevel %d outside 1..%d" % (e["decor_xml"], cl, e.get("chair_max", 9)))
+            img = root.find("img")
+            rx, ry = int(img.get("regx", "0")), int(img.get("regy", "0"))
+            folder = os.path.dirname(e["decor_xml"])
+            names = set()
+            for fr in root.find("framelist"):
+                names.add(fr.get("name"))
+                info = png_info(os.path.join(t, folder, "frames", fr.get("name")))
+                if info is None:
+                    self.rep.add(g, "%s: piece %s has no picture" % (e["decor_xml"], fr.get("name")))
+                    continue
+                x, y = rx - int(fr.get("regx")), ry - int(fr.get("regy"))
+                if x < 0 or y < 0 or x + info["w"] > 800 or y + info["h"] > 600:
+                    self.rep.add(g, "%s: piece %s leaves the screen" % (e["decor_xml"], fr.get("name")))
+            for piece in range(1, 9):
+                for v in range(3):
+                    if "%d_%d.png" % (piece, v) not in names:
+                        self.rep.add(g, "%s: no piece %d_%d.png" % (e["decor_xml"], piece, v))
         elif "file" in e:
             if not os.path.isfile(os.path.join(t, e["file"])):
                 self.rep.add(g, "missing file %s" % e["file"])
