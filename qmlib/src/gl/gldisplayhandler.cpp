@@ -261,33 +261,32 @@ bool TGLDisplayHandler::ApplyDisplay(int width, int height, bool fullscreen)
         return false;
     }
     TMainWindow* window = Window();
-    bool switched = true;
-    if (window) {
-        if (fullscreen) {
-            switched = window->SetFullscreen(true);
-            QM_ASSERT_AT(switched, "err == noErr", __FILE__, __LINE__);
-            mSwitched = switched;
-            HideSystemCursor();
-        } else {
-            if (mSwitched)
-                window->SetFullscreen(false);
-            mSwitched = false;
-            window->SetSize(width, height);
-            window->Centre();
-        }
-        window->Show();
-        window->Raise();
-        window->SetFrameSize(width, height);
-        BuildMouseTracker();
-    }
-    mFullscreen = fullscreen;
-
     if (!window) {
         WriteDbg("No window to draw in");
         mDisplayWidth = width;
         mDisplayHeight = height;
         return false;
     }
+    bool switched = true;
+    if (fullscreen) {
+        switched = window->SetFullscreen(true);
+        QM_ASSERT_AT(switched, "err == noErr", __FILE__, __LINE__);
+        mSwitched = switched;
+        HideSystemCursor();
+    }
+    if (!fullscreen || !switched) {
+        // A refused switch leaves the display in a window, and says so.
+        if (mSwitched)
+            window->SetFullscreen(false);
+        mSwitched = false;
+        window->SetSize(width, height);
+        window->Centre();
+    }
+    window->Show();
+    window->Raise();
+    window->SetFrameSize(width, height);
+    BuildMouseTracker();
+    mFullscreen = fullscreen && switched;
 
     if (mRenderer.empty()) {
         const GLubyte* renderer = glGetString(GL_RENDERER);
@@ -344,12 +343,7 @@ void TGLDisplayHandler::GetDisplay(int* width, int* height, bool* fullscreen)
 
 bool TGLDisplayHandler::SetFullscreen(bool on)
 {
-    const bool ok = ApplyDisplay(mDisplayWidth, mDisplayHeight, on);
-    if (!ok && on) {
-        // Stay in a window when the system refused.
-        ApplyDisplay(mDisplayWidth, mDisplayHeight, false);
-    }
-    return ok;
+    return ApplyDisplay(mDisplayWidth, mDisplayHeight, on);
 }
 
 bool TGLDisplayHandler::IsFullscreen()

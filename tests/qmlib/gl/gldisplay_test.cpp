@@ -310,6 +310,20 @@ TEST_F(GLTest, FullScreenShowsTheFrameScaledAndMapsTheMouseIntoIt)
     EXPECT_EQ(h, 600);
 }
 
+TEST_F(GLTest, AFullScreenSwitchWithoutAWindowReportsFailure)
+{
+    TPlatformData* data = mPlatform->GetPlatformData();
+    TMainWindow* window = data->mMainWindow;
+    data->mMainWindow = nullptr;
+    testing::internal::CaptureStderr();
+    const bool switched = mPlatform->SetFullscreen(true);
+    testing::internal::GetCapturedStderr();
+    data->mMainWindow = window;
+    EXPECT_FALSE(switched);
+    EXPECT_FALSE(mPlatform->IsFullscreen());
+    EXPECT_TRUE(mDisplay->HasContext());
+}
+
 TEST_F(GLTest, AWiderWindowShowsTheFrameBetweenBars)
 {
     TMainWindow* window = mPlatform->GetMainWindow();
