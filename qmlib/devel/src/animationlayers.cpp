@@ -99,7 +99,7 @@ void TAnimationData::LayeredAnimationInfo::SetScrob(int id, int layer, int bitma
         s = found->second;
         mDrawOrder.erase(s);
     } else {
-        QM_ASSERT(!mScrobs.empty());
+        QM_ASSERT_AT(!mScrobs.empty(), "!mScrobs.empty()", "qmlib/devel/src/animation", 376);
         if (mScrobs.empty())
             return;
         s = mScrobs.back();

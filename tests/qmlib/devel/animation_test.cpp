@@ -332,6 +332,33 @@ TEST_F(AnimationTest, LuaScriptFilesAndKeepScript)
     EXPECT_EQ(a.GetCurrentFrame(), 1);
 }
 
+TEST_F(AnimationTest, WaitsWhereLuaCannotYieldReturnAtOnce)
+{
+    // The chunk's top level shows a frame and "waits": nothing yields there.
+    Anim("top.anm", 3, "frames{3}\nfunction DoAnim() delay(40) frames{1,2} end");
+    TAnimation a;
+    a.SetClock(&mClock);
+    ASSERT_TRUE(a.Init("top.anm", "", ""));
+    a.Play("DoAnim");
+    EXPECT_EQ(a.GetCurrentFrame(), 0);
+    EXPECT_TRUE(a.IsPlaying());
+    // Run again on top of the waiting coroutine, the top level's wait returns
+    // at once too and the waiting coroutine goes on undisturbed.
+    a.Play("DoAnim", true);
+    EXPECT_EQ(a.GetCurrentFrame(), 2);
+    Run(40);
+    EXPECT_EQ(a.GetCurrentFrame(), 1);
+    EXPECT_TRUE(a.IsPlaying());
+    Run(40);
+    EXPECT_FALSE(a.IsPlaying());
+    // Inside a protected call from Lua.
+    Anim("pc.anm", 3, "function DoAnim() if pcall(pause, 10) then ok = 1 end SetCurrentFrame(2) end");
+    ASSERT_TRUE(a.Init("pc.anm", "", ""));
+    a.Play("DoAnim");
+    EXPECT_EQ(a.GetCurrentFrame(), 2);
+    EXPECT_EQ(Global(a, "ok"), 1);
+}
+
 TEST_F(AnimationTest, HaltAndPause)
 {
     Anim("h.anm", 3, "function DoAnim() delay(20) frames{1,2,3} end\nfunction H() frames{1} halt() frames{2} end");
