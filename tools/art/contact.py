@@ -29,6 +29,7 @@ GROUPS = {
                   "restaurants/tableshadow"],
     "cafe_scenery": ["restaurants/cafe/background", "restaurants/cafe/ambient", "restaurants/cafe/people/", "cook/"],
     "interface": ["ui/", "accessories/", "cursor/"],
+    "screens": ["backgrounds/", "map/", "comics/"],
 }
 for _r in ("italian", "mexican", "japanese", "skylight", "blimp"):
     GROUPS["restaurant_" + _r] = ["restaurants/%s/" % _r]

@@ -23,7 +23,7 @@ sys.path.insert(0, HERE)
 
 # Generator modules in tools/art/groups, in build order. Each has build(out) -> list of
 # (function, args) jobs that can run in any order and in parallel.
-GROUPS = ["customers", "furniture", "decor", "stations", "heroine", "scenery", "ui", "screens", "cursors", "sfx", "music"]
+GROUPS = ["customers", "furniture", "decor", "stations", "heroine", "scenery", "ui", "screens", "comics", "cursors", "sfx", "music"]
 REPO = os.path.dirname(os.path.dirname(HERE))
 
 
