@@ -142,7 +142,18 @@ int main(int argc, char** argv)
                 glFinish();
                 platform->EndDraw(false);
             }
-            std::printf("         on the GL display: %.0f us per frame\n", (Now() - t0) / glFrames);
+            const double withText = (Now() - t0) / glFrames;
+            t0 = Now();
+            for (int i = 0; i < glFrames; ++i) {
+                platform->BeginDraw(false);
+                platform->Begin2d();
+                platform->End2d();
+                glFinish();
+                platform->EndDraw(false);
+            }
+            const double empty = (Now() - t0) / glFrames;
+            std::printf("         on the GL display: %.0f us per frame, %.0f us of them for an empty frame\n", withText,
+                        empty);
             r.SetScreenSink([&runs](int, int, int, TColor32) { ++runs; });
         }
         if (dump && size == 24) {
