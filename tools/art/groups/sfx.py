@@ -128,6 +128,9 @@ def sounds():
     s["level_lose"] = chime([G5, F5, E5, C5], 0.2, "tri", step=0.25)
     s["expert"] = chime([C5, E5, G5, C6, E6, G6, C6 * 2], 0.08)
     s["keystroke2"] = noise(0.03, 18, 0.9, r=0.02) * 0.4
+    # button sounds for the dialogs' "sound" and "rolloversound" keys
+    s["button_click"] = seq(noise(0.015, 19, 0.9, r=0.01) * 0.5, tone(880, 0.06, "tri", r=0.04) * 0.4)
+    s["button_rollover"] = tone(1320, 0.05, "sine", a=0.004, r=0.04) * 0.25
     return s
 
 
