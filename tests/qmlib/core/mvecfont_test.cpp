@@ -140,9 +140,15 @@ TEST(MvecFont, DamagedFilesGiveEmptyFonts)
 
 TEST(MvecFont, WithoutWTheAscentComesFromTheTallestAsciiGlyph)
 {
-    std::unique_ptr<TMvecFont> font(Build(Write({Box('a', 0, -30, 10, 0, 10), Box('b', 0, -50, 10, 5, 10)})));
+    LineSpacing keep;
+    const std::vector<unsigned char> bytes = Write({Box('a', 0, -30, 10, 0, 10), Box('b', 0, -50, 10, 5, 10)});
+    std::unique_ptr<TMvecFont> font(Build(bytes));
     EXPECT_FLOAT_EQ(font->GetAscent(), 50);
     EXPECT_FLOAT_EQ(font->GetDescent(), 5);
+    // The legacy measure without 'y' takes the same way.
+    QmSetLegacyLineSpacing();
+    std::unique_ptr<TMvecFont> legacy(Build(bytes));
+    EXPECT_FLOAT_EQ(legacy->GetDescent(), 5);
 }
 
 TEST(MvecFont, BuiltInFont)

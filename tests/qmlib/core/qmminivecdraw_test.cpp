@@ -276,8 +276,12 @@ TEST(QmMiniVecDraw, TooManyStyleGroupsStayInsideTheLayers)
     p.push_back(8);
     TQmMiniVecDraw r;
     Canvas c(8, 8);
-    DrawInto(r, c, p.data(), 8, 8);
-    SUCCEED();
+    r.mCopyPixels = true;
+    r.StartPixels(0, 0, c.Data(), c.width, c.height, c.Pitch());
+    r.Draw(p.data(), 8, 8);
+    r.Stop();
+    // The groups beyond the last layer share it and still draw.
+    EXPECT_GT(c.Inked(), 0);
 }
 
 TEST(QmMiniVecDraw, UnknownCommandEndsTheProgram)
