@@ -25,3 +25,19 @@ execute_process(COMMAND ${ANMWRITER} "${_desc}" "${WORK}/anmwriter_bad.anm" RESU
 if(rc EQUAL 0)
   message(FATAL_ERROR "anmwriter accepted a bad description")
 endif()
+# The XML form converts with the engine's rules: inherited registration points
+# and transforms, the script from "luascript".
+file(WRITE "${WORK}/anmwriter_check.xml" "<sequence name=\"s\" source=\"x\"><img name=\"a.png\" w=\"8\" h=\"4\"/><framelist><frame name=\"f1\" x=\"0\" y=\"0\" w=\"4\" h=\"4\" regx=\"2\" regy=\"3\" xform=\"2 0\"><anchor name=\"hand\" x=\"-1\" y=\"5\"/></frame><frame name=\"f2\" x=\"4\" y=\"0\" w=\"4\" h=\"4\"/></framelist><script luascript=\"function DoAnim() frames{1,2} end\"/></sequence>\n")
+execute_process(COMMAND ${ANMWRITER} --from-xml "${WORK}/anmwriter_check.xml" "${WORK}/anmwriter_xml.anm" RESULT_VARIABLE rc
+                OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "anmwriter --from-xml failed: ${rc}")
+endif()
+execute_process(COMMAND ${ANMWRITER} --dump "${WORK}/anmwriter_xml.anm" OUTPUT_VARIABLE _dump RESULT_VARIABLE rc)
+foreach(_line "frame \"f1\" 0 0 4 4 2 3 xform 2 0 0 1 0 0" "anchor \"hand\" -1 5"
+              "frame \"f2\" 4 0 4 4 2 3 xform 2 0 0 1 0 0" "function DoAnim() frames{1,2} end" "imgxform none")
+  string(FIND "${_dump}" "${_line}" _at)
+  if(_at EQUAL -1)
+    message(FATAL_ERROR "the converted file lacks: ${_line}\n${_dump}")
+  endif()
+endforeach()
