@@ -184,7 +184,6 @@ void TTextGraphic::RenderText()
                 }
                 uint32_t code = 0;
                 const int n = Decode(text, len, p, &code);
-                content = true;
                 const float penBefore = pen, carryBefore = carry, lbBefore = lb, firstOutlineBefore = firstOutline;
                 const bool firstBefore = firstGlyph;
                 if (code == ' ') {
@@ -263,6 +262,7 @@ void TTextGraphic::RenderText()
                     }
                 }
                 ++glyphsOnLine;
+                content = true;
                 run.mEnd = p;
                 p += n;
             }

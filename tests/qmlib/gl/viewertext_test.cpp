@@ -12,6 +12,8 @@ using gltest::GLTest;
 
 TEST_F(GLTest, ViewerTextLinesInBothFacesAgree)
 {
+    // The converted face comes from the resources, not from the fall-back.
+    ASSERT_GT(mPlatform->TranslateResource(str("fonts/default.mvec")).length(), 0);
     TFontData fonts;
     TQmMiniVecDraw rasteriser;
     TQmMiniVecDraw* keep = TQmMiniVecDraw::GetInstance();
