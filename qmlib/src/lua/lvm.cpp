@@ -33,18 +33,41 @@ const TObject* luaV_tonumber(const TObject* obj, TObject* n) {
   return nullptr;
 }
 
+// Writes n as LUA_NUMBER_FMT ("%.14g") would; integers below 1e14 (the
+// usual case) are written directly. Returns the length.
+static int number2str(char* s, size_t size, lua_Number n) {
+  if (n > -1e14 && n < 1e14 && n != 0) {
+    long long v = static_cast<long long>(n);
+    if (static_cast<lua_Number>(v) == n) {
+      char tmp[24];
+      int len = 0;
+      unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+      do {
+        tmp[len++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+      } while (u != 0);
+      int pos = 0;
+      if (v < 0) s[pos++] = '-';
+      while (len > 0) s[pos++] = tmp[--len];
+      s[pos] = '\0';
+      return pos;
+    }
+  }
+  return std::snprintf(s, size, LUA_NUMBER_FMT, n);
+}
+
 int luaV_tostring(lua_State* L, StkId obj) {
   if (!ttisnumber(obj)) return 0;
   char s[32];  // 16 digits, sign, point and \0  (+ some extra...)
-  std::snprintf(s, sizeof(s), LUA_NUMBER_FMT, nvalue(obj));
-  setsvalue2s(obj, luaS_new(L, s));
+  int n = number2str(s, sizeof(s), nvalue(obj));
+  setsvalue2s(obj, luaS_newlstr(L, s, static_cast<size_t>(n)));
   return 1;
 }
 
 int luaV_towstring(lua_State* L, StkId obj) {
   if (!ttisnumber(obj)) return 0;
   char s[32];
-  int n = std::snprintf(s, sizeof(s), LUA_NUMBER_FMT, nvalue(obj));
+  int n = number2str(s, sizeof(s), nvalue(obj));
   lua_WChar w[32];
   for (int i = 0; i < n; i++) w[i] = static_cast<unsigned char>(s[i]);
   setsvalue2s(obj, luaS_newlwstr(L, w, static_cast<size_t>(n)));
