@@ -364,11 +364,6 @@ static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, 
 }
 
 // Some macros for common tasks in `luaV_execute'.
-#define runtime_check(L, c) \
-  {                         \
-    if (!(c)) return;       \
-  }
-
 #define RA(i) (base + GETARG_A(i))
 #define XRA(i) (L->base + GETARG_A(i))
 #define RB(i) (base + GETARG_B(i))
@@ -382,12 +377,76 @@ static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, 
 // After anything that may run Lua code or reallocate the stack.
 #define RELOAD() (ci = L->ci, base = L->base)
 
+// The current pc is stored in the frame only before something that may
+// raise an error, inspect the frame or run other code; Protect wraps such
+// a slow path and reloads the frame after it.
+#define savepc() (ci->savedpc = pc)
+#define Protect(x) \
+  {                \
+    savepc();      \
+    x;             \
+    RELOAD();      \
+  }
+
+// Array-part slot of a number key, or null.
+static inline TObject* arrayslot(Table* h, lua_Number n) {
+  int ik = static_cast<int>(n);
+  if (static_cast<lua_Number>(ik) == n && static_cast<unsigned int>(ik - 1) < static_cast<unsigned int>(h->sizearray))
+    return &h->array[ik - 1];
+  return nullptr;
+}
+
+// Dispatch: a table of label addresses where the compiler has them (GNU C
+// extension), else a plain switch.
+#if defined(__GNUC__) && !defined(LUA_NO_JUMPTABLE)
+#define LUA_JUMPTABLE 1
+#endif
+
+#define vmfetch()  \
+  {                \
+    i = *pc++;     \
+    ra = RA(i);    \
+  }
+
+#ifdef LUA_JUMPTABLE
+#define vmdispatch(o) goto* disptab[o];
+#define vmcase(l) L_##l:
+#define vmbreak                      \
+  {                                  \
+    vmfetch();                       \
+    goto* disptab[GET_OPCODE(i)];    \
+  }
+#define vmdefault L_invalid:
+#else
+#define vmdispatch(o) switch (o)
+#define vmcase(l) case l:
+#define vmbreak break
+#define vmdefault default:
+#endif
+
 void luaV_execute(lua_State* L, int nexeccalls) {
+#ifdef LUA_JUMPTABLE
+  static_assert(NUM_OPCODES == 39, "dispatch table follows the opcode numbering");
+  static const void* const disptab[64] = {
+      &&L_OP_MOVE,     &&L_OP_LOADK,    &&L_OP_LOADBOOL, &&L_OP_LOADNIL,  &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL,
+      &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
+      &&L_OP_ADD,      &&L_OP_SUB,      &&L_OP_MUL,      &&L_OP_DIV,      &&L_OP_BAND,     &&L_OP_BOR,
+      &&L_OP_SHL,      &&L_OP_SHR,      &&L_OP_POW,      &&L_OP_UNM,      &&L_OP_NOT,      &&L_OP_CONCAT,
+      &&L_OP_JMP,      &&L_OP_EQ,       &&L_OP_LT,       &&L_OP_LE,       &&L_OP_TEST,     &&L_OP_CALL,
+      &&L_OP_TAILCALL, &&L_OP_RETURN,   &&L_OP_FORLOOP,  &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
+      &&L_OP_SETLISTO, &&L_OP_CLOSE,    &&L_OP_CLOSURE,  &&L_invalid,     &&L_invalid,     &&L_invalid,
+      &&L_invalid,     &&L_invalid,     &&L_invalid,     &&L_invalid,     &&L_invalid,     &&L_invalid,
+      &&L_invalid,     &&L_invalid,     &&L_invalid,     &&L_invalid,     &&L_invalid,     &&L_invalid,
+      &&L_invalid,     &&L_invalid,     &&L_invalid,     &&L_invalid,     &&L_invalid,     &&L_invalid,
+      &&L_invalid,     &&L_invalid,     &&L_invalid,     &&L_invalid};
+#endif
   CallInfo* ci;
   LClosure* cl;
   TObject* k;
   StkId base;
   const Instruction* pc;
+  Instruction i;
+  StkId ra;
 reentry:  // entry point
   ci = L->ci;
   cl = &clvalue(ci->func)->l;
@@ -397,95 +456,93 @@ reentry:  // entry point
   pc = ci->savedpc;
   // main loop of interpreter
   for (;;) {
-    const Instruction i = *pc++;
-    ci->savedpc = pc;
-    StkId ra = RA(i);
-    switch (GET_OPCODE(i)) {
-      case OP_MOVE: {
+    vmfetch();
+    vmdispatch(GET_OPCODE(i)) {
+      vmcase(OP_MOVE) {
         setobjs2s(ra, RB(i));
-        break;
+        vmbreak;
       }
-      case OP_LOADK: {
+      vmcase(OP_LOADK) {
         setobj2s(ra, KBx(i));
-        break;
+        vmbreak;
       }
-      case OP_LOADBOOL: {
+      vmcase(OP_LOADBOOL) {
         setbvalue(ra, GETARG_B(i));
         if (GETARG_C(i)) pc++;  // skip next instruction (if C)
-        break;
+        vmbreak;
       }
-      case OP_LOADNIL: {
+      vmcase(OP_LOADNIL) {
         TObject* rb = RB(i);
         do {
           setnilvalue(rb--);
         } while (rb >= ra);
-        break;
+        vmbreak;
       }
-      case OP_GETUPVAL: {
+      vmcase(OP_GETUPVAL) {
         int b = GETARG_B(i);
         setobj2s(ra, cl->upvals[b]->v);
-        break;
+        vmbreak;
       }
-      case OP_GETGLOBAL: {
+      vmcase(OP_GETGLOBAL) {
         TObject* rb = KBx(i);
         if (ttistable(&cl->g)) {
           Table* h = hvalue(&cl->g);
           const TObject* v = luaH_getstr(h, tsvalue(rb));
-          if (!ttisnil(v) || h->metatable == nullptr) {
+          if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
             setobj2s(ra, v);
-            break;
+            vmbreak;
           }
         }
-        luaV_gettable(L, &cl->g, rb, ra);
-        RELOAD();
-        break;
+        Protect(luaV_gettable(L, &cl->g, rb, ra));
+        vmbreak;
       }
-      case OP_GETTABLE: {
+      vmcase(OP_GETTABLE) {
         StkId rb = RB(i);
         TObject* rc = RKC(i);
         if (ttistable(rb)) {
           Table* h = hvalue(rb);
           const TObject* v;
           if (ttisnumber(rc)) {  // array part first
-            lua_Number n = nvalue(rc);
-            int ik = static_cast<int>(n);
-            if (static_cast<lua_Number>(ik) == n && static_cast<unsigned int>(ik - 1) < static_cast<unsigned int>(h->sizearray))
-              v = &h->array[ik - 1];
-            else
-              v = luaH_get(h, rc);
+            v = arrayslot(h, nvalue(rc));
+            if (v == nullptr) v = luaH_get(h, rc);
           } else {
             v = (ttisstring(rc)) ? luaH_getstr(h, tsvalue(rc)) : luaH_get(h, rc);
           }
-          if (!ttisnil(v) || h->metatable == nullptr) {
+          if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
             setobj2s(ra, v);
-            break;
+            vmbreak;
           }
         }
-        luaV_gettable(L, rb, rc, ra);
-        RELOAD();
-        break;
+        Protect(luaV_gettable(L, rb, rc, ra));
+        vmbreak;
       }
-      case OP_SETGLOBAL: {
-        luaV_settable(L, &cl->g, KBx(i), ra);
-        RELOAD();
-        break;
+      vmcase(OP_SETGLOBAL) {
+        TObject* rb = KBx(i);
+        if (ttistable(&cl->g)) {  // existing global: plain store
+          Table* h = hvalue(&cl->g);
+          const TObject* p = luaH_getstr(h, tsvalue(rb));
+          if (!ttisnil(p)) {
+            setobj2t(const_cast<TObject*>(p), ra);
+            h->flags = 0;
+            vmbreak;
+          }
+        }
+        Protect(luaV_settable(L, &cl->g, rb, ra));
+        vmbreak;
       }
-      case OP_SETUPVAL: {
+      vmcase(OP_SETUPVAL) {
         UpVal* uv = cl->upvals[GETARG_B(i)];
         setobj(uv->v, ra);
-        break;
+        vmbreak;
       }
-      case OP_SETTABLE: {
+      vmcase(OP_SETTABLE) {
         TObject* rb = RKB(i);
         TObject* rc = RKC(i);
         if (ttistable(ra)) {  // existing key: plain store
           Table* h = hvalue(ra);
           TObject* v = nullptr;
           if (ttisnumber(rb)) {
-            lua_Number n = nvalue(rb);
-            int ik = static_cast<int>(n);
-            if (static_cast<lua_Number>(ik) == n && static_cast<unsigned int>(ik - 1) < static_cast<unsigned int>(h->sizearray))
-              v = &h->array[ik - 1];
+            v = arrayslot(h, nvalue(rb));
           } else if (ttisstring(rb)) {
             const TObject* p = luaH_getstr(h, tsvalue(rb));
             if (p != luaO_nilobject) v = const_cast<TObject*>(p);
@@ -493,96 +550,91 @@ reentry:  // entry point
           if (v != nullptr && (!ttisnil(v) || fasttm(L, h->metatable, TM_NEWINDEX) == nullptr)) {
             setobj2t(v, rc);
             h->flags = 0;
-            break;
+            vmbreak;
           }
         }
-        luaV_settable(L, ra, rb, rc);
-        RELOAD();
-        break;
+        Protect(luaV_settable(L, ra, rb, rc));
+        vmbreak;
       }
-      case OP_NEWTABLE: {
+      vmcase(OP_NEWTABLE) {
         int b = GETARG_B(i);
         b = fb2int(b);
+        savepc();
         sethvalue(ra, luaH_new(L, b, GETARG_C(i)));
-        luaC_checkGC(L);
-        RELOAD();
-        break;
+        Protect(luaC_checkGC(L));
+        vmbreak;
       }
-      case OP_SELF: {
+      vmcase(OP_SELF) {
         StkId rb = RB(i);
         TObject* rc = RKC(i);
         setobjs2s(ra + 1, rb);
         if (ttistable(rb)) {
           Table* h = hvalue(rb);
-          const TObject* v = luaH_get(h, rc);
-          if (!ttisnil(v) || h->metatable == nullptr) {
+          const TObject* v = ttisstring(rc) ? luaH_getstr(h, tsvalue(rc)) : luaH_get(h, rc);
+          if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
             setobj2s(ra, v);
-            break;
+            vmbreak;
           }
         }
-        luaV_gettable(L, ra + 1, rc, ra);
-        RELOAD();
-        break;
+        Protect(luaV_gettable(L, ra + 1, rc, ra));
+        vmbreak;
       }
-      case OP_ADD: {
+      vmcase(OP_ADD) {
         TObject* rb = RKB(i);
         TObject* rc = RKC(i);
         if (ttisnumber(rb) && ttisnumber(rc)) {
           setnvalue(ra, nvalue(rb) + nvalue(rc));
         } else {
-          Arith(L, ra, rb, rc, TM_ADD);
-          RELOAD();
+          Protect(Arith(L, ra, rb, rc, TM_ADD));
         }
-        break;
+        vmbreak;
       }
-      case OP_SUB: {
+      vmcase(OP_SUB) {
         TObject* rb = RKB(i);
         TObject* rc = RKC(i);
         if (ttisnumber(rb) && ttisnumber(rc)) {
           setnvalue(ra, nvalue(rb) - nvalue(rc));
         } else {
-          Arith(L, ra, rb, rc, TM_SUB);
-          RELOAD();
+          Protect(Arith(L, ra, rb, rc, TM_SUB));
         }
-        break;
+        vmbreak;
       }
-      case OP_MUL: {
+      vmcase(OP_MUL) {
         TObject* rb = RKB(i);
         TObject* rc = RKC(i);
         if (ttisnumber(rb) && ttisnumber(rc)) {
           setnvalue(ra, nvalue(rb) * nvalue(rc));
         } else {
-          Arith(L, ra, rb, rc, TM_MUL);
-          RELOAD();
+          Protect(Arith(L, ra, rb, rc, TM_MUL));
         }
-        break;
+        vmbreak;
       }
-      case OP_DIV: {
+      vmcase(OP_DIV) {
         TObject* rb = RKB(i);
         TObject* rc = RKC(i);
         if (ttisnumber(rb) && ttisnumber(rc)) {
           setnvalue(ra, nvalue(rb) / nvalue(rc));
         } else {
-          Arith(L, ra, rb, rc, TM_DIV);
-          RELOAD();
+          Protect(Arith(L, ra, rb, rc, TM_DIV));
         }
-        break;
+        vmbreak;
       }
-      case OP_BAND:
-      case OP_BOR:
-      case OP_SHL:
-      case OP_SHR: {
+      vmcase(OP_BAND)
+      vmcase(OP_BOR)
+      vmcase(OP_SHL)
+      vmcase(OP_SHR) {
         TObject* rb = RKB(i);
         TObject* rc = RKC(i);
         if (!ttisnumber(rb) || !ttisnumber(rc)) {
+          savepc();
           luaG_typeerror(L, ttisnumber(rb) ? rc : rb, "perform arithmetic on");
         }
         uint32_t a = static_cast<uint32_t>(touint32(nvalue(rb)));
         uint32_t b = static_cast<uint32_t>(touint32(nvalue(rc)));
         setnvalue(ra, static_cast<lua_Number>(bitop(GET_OPCODE(i), a, b)));
-        break;
+        vmbreak;
       }
-      case OP_POW: {
+      vmcase(OP_POW) {
         TObject* rb = RKB(i);
         TObject* rc = RKC(i);
         if (ttisnumber(rb) && ttisnumber(rc)) {  // ^ is exclusive or on numbers
@@ -590,77 +642,86 @@ reentry:  // entry point
           uint32_t b = static_cast<uint32_t>(touint32(nvalue(rc)));
           setnvalue(ra, static_cast<lua_Number>(a ^ b));
         } else {
-          Arith(L, ra, rb, rc, TM_POW);
-          RELOAD();
+          Protect(Arith(L, ra, rb, rc, TM_POW));
         }
-        break;
+        vmbreak;
       }
-      case OP_UNM: {
+      vmcase(OP_UNM) {
         const TObject* rb = RB(i);
         TObject temp;
         if (tonumber(rb, &temp)) {
           setnvalue(ra, -nvalue(rb));
         } else {
           setnilvalue(&temp);
+          savepc();
           if (!call_binTM(L, RB(i), &temp, ra, TM_UNM)) luaG_aritherror(L, RB(i), &temp);
           RELOAD();
         }
-        break;
+        vmbreak;
       }
-      case OP_NOT: {
+      vmcase(OP_NOT) {
         int res = l_isfalse(RB(i));  // next assignment may change this value
         setbvalue(ra, res);
-        break;
+        vmbreak;
       }
-      case OP_CONCAT: {
+      vmcase(OP_CONCAT) {
         int b = GETARG_B(i);
         int c = GETARG_C(i);
-        luaV_concat(L, c - b + 1, c);  // may change `base' (and `ra')
-        RELOAD();
+        Protect(luaV_concat(L, c - b + 1, c));  // may change `base' (and `ra')
         setobjs2s(RA(i), base + b);
-        luaC_checkGC(L);
-        RELOAD();
-        break;
+        Protect(luaC_checkGC(L));
+        vmbreak;
       }
-      case OP_JMP: {
+      vmcase(OP_JMP) {
         dojump(pc, GETARG_sBx(i));
-        break;
+        vmbreak;
       }
-      case OP_EQ: {
+      vmcase(OP_EQ) {
         TObject* rb = RKB(i);
         TObject* rc = RKC(i);
-        int res = (ttype(rb) == ttype(rc)) &&
-                  ((ttisnumber(rb)) ? nvalue(rb) == nvalue(rc) : luaV_equalval(L, rb, rc));
-        RELOAD();
+        int res;
+        if (ttype(rb) != ttype(rc)) {
+          res = 0;
+        } else if (ttisnumber(rb)) {
+          res = nvalue(rb) == nvalue(rc);
+        } else {
+          Protect(res = luaV_equalval(L, rb, rc));
+        }
         if (res != GETARG_A(i))
           pc++;
         else
           dojump(pc, GETARG_sBx(*pc) + 1);
-        break;
+        vmbreak;
       }
-      case OP_LT: {
+      vmcase(OP_LT) {
         TObject* rb = RKB(i);
         TObject* rc = RKC(i);
-        int res = (ttisnumber(rb) && ttisnumber(rc)) ? nvalue(rb) < nvalue(rc) : luaV_lessthan(L, rb, rc);
-        RELOAD();
+        int res;
+        if (ttisnumber(rb) && ttisnumber(rc))
+          res = nvalue(rb) < nvalue(rc);
+        else
+          Protect(res = luaV_lessthan(L, rb, rc));
         if (res != GETARG_A(i))
           pc++;
         else
           dojump(pc, GETARG_sBx(*pc) + 1);
-        break;
+        vmbreak;
       }
-      case OP_LE: {
+      vmcase(OP_LE) {
         TObject* rb = RKB(i);
         TObject* rc = RKC(i);
-        int res = (ttisnumber(rb) && ttisnumber(rc)) ? nvalue(rb) <= nvalue(rc) : luaV_lessequal(L, rb, rc);
-        RELOAD();
+        int res;
+        if (ttisnumber(rb) && ttisnumber(rc))
+          res = nvalue(rb) <= nvalue(rc);
+        else
+          Protect(res = luaV_lessequal(L, rb, rc));
         if (res != GETARG_A(i))
           pc++;
         else
           dojump(pc, GETARG_sBx(*pc) + 1);
-        break;
+        vmbreak;
       }
-      case OP_TEST: {
+      vmcase(OP_TEST) {
         TObject* rb = RB(i);
         if (l_isfalse(rb) == GETARG_C(i)) {
           pc++;
@@ -668,62 +729,57 @@ reentry:  // entry point
           setobjs2s(ra, rb);
           dojump(pc, GETARG_sBx(*pc) + 1);
         }
-        break;
+        vmbreak;
       }
-      case OP_CALL: {
+      vmcase(OP_CALL) {
         int b = GETARG_B(i);
         int nresults = GETARG_C(i) - 1;
         if (b != 0) L->top = ra + b;  // else previous instruction set top
-        switch (luaD_precall(L, ra, nresults)) {
-          case PCRLUA:
-            nexeccalls++;
-            goto reentry;  // restart luaV_execute over new Lua function
-          case PCRC:
-            // it was a C function (`precall' called it); adjust results
-            RELOAD();
-            if (nresults >= 0) L->top = ci->top;
-            break;
-          default:
-            return;  // yield
+        savepc();
+        int r = luaD_precall(L, ra, nresults);
+        if (r == PCRLUA) {
+          nexeccalls++;
+          goto reentry;  // restart luaV_execute over new Lua function
         }
-        break;
+        if (r != PCRC) return;  // yield
+        // it was a C function (`precall' called it); adjust results
+        RELOAD();
+        if (nresults >= 0) L->top = ci->top;
+        vmbreak;
       }
-      case OP_TAILCALL: {
+      vmcase(OP_TAILCALL) {
         int b = GETARG_B(i);
         if (b != 0) L->top = ra + b;  // else previous instruction set top
-        switch (luaD_precall(L, ra, LUA_MULTRET)) {
-          case PCRLUA: {
-            // tail call: put new frame in place of previous one
-            CallInfo* nci = L->ci;
-            CallInfo* oci = nci - 1;  // previous frame
-            StkId func = oci->func;
-            StkId pfunc = nci->func;  // called function index
-            if (L->openupval) luaF_close(L, oci->base);
-            oci->base = func + (nci->base - pfunc);  // correct base
-            int aux;
-            for (aux = 0; pfunc + aux < L->top; aux++)  // move frame down
-              setobjs2s(func + aux, pfunc + aux);
-            oci->top = L->top = func + aux;  // correct top
-            oci->savedpc = nci->savedpc;
-            oci->tailcalls++;  // one more call lost
-            oci->state = 0;
-            L->ci--;  // remove new frame
-            L->base = oci->base;
-            goto reentry;
-          }
-          case PCRC:
-            // it was a C function (`precall' called it): results are at ra
-            RELOAD();
-            break;
-          default:
-            return;  // yield
+        savepc();
+        int r = luaD_precall(L, ra, LUA_MULTRET);
+        if (r == PCRLUA) {
+          // tail call: put new frame in place of previous one
+          CallInfo* nci = L->ci;
+          CallInfo* oci = nci - 1;  // previous frame
+          StkId func = oci->func;
+          StkId pfunc = nci->func;  // called function index
+          if (L->openupval) luaF_close(L, oci->base);
+          oci->base = func + (nci->base - pfunc);  // correct base
+          int aux;
+          for (aux = 0; pfunc + aux < L->top; aux++)  // move frame down
+            setobjs2s(func + aux, pfunc + aux);
+          oci->top = L->top = func + aux;  // correct top
+          oci->savedpc = nci->savedpc;
+          oci->tailcalls++;  // one more call lost
+          oci->state = 0;
+          L->ci--;  // remove new frame
+          L->base = oci->base;
+          goto reentry;
         }
-        break;
+        if (r != PCRC) return;  // yield
+        // it was a C function (`precall' called it): results are at ra
+        RELOAD();
+        vmbreak;
       }
-      case OP_RETURN: {
+      vmcase(OP_RETURN) {
         int b = GETARG_B(i);
         if (b != 0) L->top = ra + b - 1;
-        if (L->openupval) luaF_close(L, base);
+        if (L->openupval != nullptr && gcotouv(L->openupval)->v >= base) luaF_close(L, base);
         int wanted = ci->nresults;
         luaD_poscall(L, wanted, ra);
         if (--nexeccalls == 0) return;  // was previous function running `here'?
@@ -731,30 +787,34 @@ reentry:  // entry point
         if (wanted != LUA_MULTRET) L->top = L->ci->top;
         goto reentry;
       }
-      case OP_FORLOOP: {
-        if (!ttisnumber(ra)) luaG_runerror(L, "`for' initial value must be a number");
-        const TObject* plimit = ra + 1;
-        const TObject* pstep = ra + 2;
-        if (!tonumber(plimit, ra + 1)) luaG_runerror(L, "`for' limit must be a number");
-        if (!tonumber(pstep, ra + 2)) luaG_runerror(L, "`for' step must be a number");
-        lua_Number step = nvalue(pstep);
+      vmcase(OP_FORLOOP) {
+        if (!(ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2))) {
+          savepc();
+          if (!ttisnumber(ra)) luaG_runerror(L, "`for' initial value must be a number");
+          const TObject* plimit = ra + 1;
+          const TObject* pstep = ra + 2;
+          if (!tonumber(plimit, ra + 1)) luaG_runerror(L, "`for' limit must be a number");
+          if (!tonumber(pstep, ra + 2)) luaG_runerror(L, "`for' step must be a number");
+          if (plimit != ra + 1) setobj(ra + 1, plimit);
+          if (pstep != ra + 2) setobj(ra + 2, pstep);
+        }
+        lua_Number step = nvalue(ra + 2);
         lua_Number idx = nvalue(ra) + step;  // increment index
-        lua_Number limit = nvalue(plimit);
+        lua_Number limit = nvalue(ra + 1);
         if (step > 0 ? idx <= limit : idx >= limit) {
           dojump(pc, GETARG_sBx(i));  // jump back
           chgnvalue(ra, idx);  // update index
         }
-        break;
+        vmbreak;
       }
-      case OP_TFORLOOP: {
+      vmcase(OP_TFORLOOP) {
         int nvar = GETARG_C(i) + 1;
         StkId cb = ra + nvar + 2;  // call base
         setobjs2s(cb, ra);
         setobjs2s(cb + 1, ra + 1);
         setobjs2s(cb + 2, ra + 2);
         L->top = cb + 3;  // func. + 2 args (state and index)
-        luaD_call(L, cb, nvar);
-        RELOAD();
+        Protect(luaD_call(L, cb, nvar));
         L->top = ci->top;
         ra = XRA(i) + 2;  // final position of first result
         cb = ra + nvar;
@@ -766,18 +826,19 @@ reentry:  // entry point
           pc++;  // skip jump (break loop)
         else
           dojump(pc, GETARG_sBx(*pc) + 1);  // jump back
-        break;
+        vmbreak;
       }
-      case OP_TFORPREP: {  // for compatibility only
+      vmcase(OP_TFORPREP) {  // for compatibility only
         if (ttistable(ra)) {
+          savepc();
           setobjs2s(ra + 1, ra);
           setobj2s(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next")));
         }
         dojump(pc, GETARG_sBx(i));
-        break;
+        vmbreak;
       }
-      case OP_SETLIST:
-      case OP_SETLISTO: {
+      vmcase(OP_SETLIST)
+      vmcase(OP_SETLISTO) {
         int bc = GETARG_Bx(i);
         int n;
         if (GET_OPCODE(i) == OP_SETLIST) {
@@ -786,19 +847,21 @@ reentry:  // entry point
           n = static_cast<int>(L->top - ra) - 1;
           L->top = ci->top;
         }
-        if (!ttistable(ra)) break;
+        if (!ttistable(ra)) vmbreak;
+        savepc();
         Table* h = hvalue(ra);
         bc &= ~(LFIELDS_PER_FLUSH - 1);  // bc = bc - bc%FPF
         for (; n > 0; n--) setobj2t(luaH_setnum(L, h, bc + n), ra + n);  // write barrier
-        break;
+        vmbreak;
       }
-      case OP_CLOSE: {
+      vmcase(OP_CLOSE) {
         luaF_close(L, ra);
-        break;
+        vmbreak;
       }
-      case OP_CLOSURE: {
+      vmcase(OP_CLOSURE) {
         Proto* p = cl->p->p[GETARG_Bx(i)];
         int nup = p->nups;
+        savepc();
         Closure* ncl = luaF_newLclosure(L, nup, &cl->g);
         ncl->l.p = p;
         for (int j = 0; j < nup; j++, pc++) {
@@ -807,14 +870,14 @@ reentry:  // entry point
           else
             ncl->l.upvals[j] = luaF_findupval(L, base + GETARG_B(*pc));
         }
-        ci->savedpc = pc;
         setclvalue(ra, ncl);
-        luaC_checkGC(L);
-        RELOAD();
-        break;
+        Protect(luaC_checkGC(L));
+        vmbreak;
       }
-      default:
+      vmdefault {
+        savepc();
         luaG_runerror(L, "invalid instruction");
+      }
     }
   }
 }
