@@ -77,7 +77,7 @@ def prop_book(ctx, hands, g):
 
 
 def prop_briefcase(ctx, hands, g):
-    h = hands.get("far")
+    h = hands.get("near")
     if h:
         shape(ctx, "rrect", (120, 76, 44), h[0] - 7, h[1] + 1, 14, 10, 1.5, light=0.25)
         line(ctx, [(h[0] - 2, h[1] + 1), (h[0] - 2, h[1] - 1), (h[0] + 2, h[1] - 1), (h[0] + 2, h[1] + 1)], "ink", 1.0)
@@ -99,7 +99,7 @@ def prop_baby(ctx, hands, g):
 PROPS = {
     "cellphone_male": {"draw": prop_phone},
     "bookworm_female": {"draw": prop_book},
-    "business_female": {"draw": prop_briefcase, "far": True},
+    "business_female": {"draw": prop_briefcase},
     "fitness_female": {"draw": prop_bag, "behind": True},
     "mom_female": {"draw": prop_baby},
 }
@@ -130,12 +130,13 @@ def stand_poses(fig):
     out["StandMad"] = [base(i, bob=[0, -1.2, 0, -1.2][i], mouth="frown", brows="angry", lean=0.05,
                             far_arm=(-0.6, 1.8)) for i in range(4)]
     wave = [2.5, 2.8, 2.5, 2.2]
-    out["StandRollover"] = [base(i, mouth="open", near_arm=(wave[i], 0.4 + 0.3 * (i % 2)) if not (phone or baby) else None,
-                                 far_arm=(wave[i], 0.4) if (phone or baby) else (-0.12, 0.25), blush=True)
+    busy = phone or baby or fig == "business_female"   # the near hand is taken: wave with the other
+    out["StandRollover"] = [base(i, mouth="open", near_arm=(wave[i], 0.4 + 0.3 * (i % 2)) if not busy else None,
+                                 far_arm=(wave[i], 0.4) if busy else (-0.12, 0.25), blush=True)
                             for i in range(4)]
     for p in out["StandRollover"]:
         if p.near_arm is None:
-            p.near_arm = (2.3, 2.0) if phone else (0.6, 1.6)
+            p.near_arm = (2.3, 2.0) if phone else (0.6, 1.6) if baby else (0.1, 0.25)
     return out
 
 
