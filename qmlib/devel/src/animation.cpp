@@ -14,6 +14,7 @@
 #include "lua.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -32,6 +33,30 @@ bool CanYield(lua_State* L)
         bottom = ar.what;
     }
     return bottom && std::strcmp(bottom, "main") != 0;
+}
+
+// The library compiled once per process: every host runs the same bytes that
+// compiling its text would give. Empty when compiling failed (the text is run
+// then).
+const std::string& CompiledLibrary()
+{
+    static const std::string bytes = [] {
+        std::string out;
+        lua_State* L = lua_open();
+        if (!L)
+            return out;
+        if (luaL_loadbuffer(L, kAnimationLibrary, kAnimationLibrarySize, kAnimationLibraryName) == 0) {
+            auto writer = [](lua_State*, const void* p, size_t size, void* data) -> int {
+                static_cast<std::string*>(data)->append(static_cast<const char*>(p), size);
+                return 0;
+            };
+            if (lua_dump(L, writer, &out) != 1)
+                out.clear();
+        }
+        lua_close(L);
+        return out;
+    }();
+    return bytes;
 }
 
 template <class O, class M>
@@ -169,8 +194,12 @@ void TAnimation::NewScript()
     mData->mScript = script;
 
     lua_State* L = script->GetState();
-    if (lua_dobuffer(L, kAnimationLibrary, kAnimationLibrarySize, kAnimationLibraryName) != 0)
-        WriteDbg("The animation library did not run");
+    const std::string& compiled = CompiledLibrary();
+    const int status = compiled.empty()
+                           ? lua_dobuffer(L, kAnimationLibrary, kAnimationLibrarySize, kAnimationLibraryName)
+                           : lua_dobuffer(L, compiled.data(), compiled.size(), kAnimationLibraryName);
+    if (status != 0)
+        WriteDbg("The animation library did not run: %d", status);
     lua_settop(L, 0);
     TAnimationData* data = mData;
     Publish(L, "SetCurrentFrame", this, &TAnimation::SetCurrentFrame);

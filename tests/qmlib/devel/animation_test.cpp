@@ -359,6 +359,21 @@ TEST_F(AnimationTest, WaitsWhereLuaCannotYieldReturnAtOnce)
     EXPECT_EQ(Global(a, "ok"), 1);
 }
 
+TEST_F(AnimationTest, LibraryErrorsNameTheLibraryChunkAndLine)
+{
+    Anim("e.anm", 2, "function DoAnim() ok, message = pcall(fadeout, nil) end");
+    TAnimation a;
+    a.SetClock(&mClock);
+    ASSERT_TRUE(a.Init("e.anm", "", ""));
+    a.Play("DoAnim");
+    lua_State* L = a.GetScript()->GetState();
+    lua_pushstring(L, "message");
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    const std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    EXPECT_EQ(message, "[string \"ganimationscript\"]:21: attempt to perform arithmetic on local `n' (a nil value)");
+}
+
 TEST_F(AnimationTest, HaltAndPause)
 {
     Anim("h.anm", 3, "function DoAnim() delay(20) frames{1,2,3} end\nfunction H() frames{1} halt() frames{2} end");
