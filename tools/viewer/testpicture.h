@@ -1,12 +1,13 @@
 #ifndef QM_TOOLS_VIEWER_TESTPICTURE_H
 #define QM_TOOLS_VIEWER_TESTPICTURE_H
 
-// The viewer's test picture: a fill, a sprite loaded from a PNG file and the
-// same sprite turned and enlarged. Shared by the viewer and its headless
-// read-back test.
+// The viewer's test picture: a fill, a sprite loaded from a PNG file, the
+// same sprite turned and enlarged, and two lines of rich text. Shared by the
+// viewer and its headless read-back test.
 
 #include "color.h"
 #include "platform.h"
+#include "textlines.h"
 #include "texture.h"
 
 #include <png.h>
@@ -60,10 +61,11 @@ inline void DrawTestPicture(TPlatform* platform, const std::shared_ptr<TTexture>
     const TColor background(0, 0, 0.25f, 1), orange(1, 0.5f, 0, 1);
     platform->FillRect(0, 0, 800, 600, &background, nullptr);
     platform->FillRect(50, 50, 250, 200, &orange, nullptr);
-    if (!sprite)
-        return;
-    sprite->DrawSprite(400, 300, 1, 1, 0, 0);
-    sprite->DrawSprite(600, 300, 1, 2, static_cast<float>(M_PI / 4), 0);
+    if (sprite) {
+        sprite->DrawSprite(400, 300, 1, 1, 0, 0);
+        sprite->DrawSprite(600, 300, 1, 2, static_cast<float>(M_PI / 4), 0);
+    }
+    DrawTextLines();
 }
 
 struct Probe {
