@@ -374,6 +374,37 @@ TEST_F(AnimationTest, LibraryErrorsNameTheLibraryChunkAndLine)
     EXPECT_EQ(message, "[string \"ganimationscript\"]:21: attempt to perform arithmetic on local `n' (a nil value)");
 }
 
+TEST_F(AnimationTest, ChildFromALuaFileLoadsItsOwnTexture)
+{
+    Anim("kid.anm", 3);
+    Write("fx/kid.lua", "function Go() Load(\"kid.anm\") frames{3} done() end\nfunction Idle() pause(10) end\n");
+    Anim("mom.anm", 1, "function DoAnim() k = spawn{\"fx/kid.lua\", anim = \"Go\", x = 1} end");
+    TAnimation a;
+    a.SetClock(&mClock);
+    ASSERT_TRUE(a.Init("mom.anm", "", ""));
+    a.Play("DoAnim");
+    ASSERT_EQ(a.GetData()->mChildren.size(), 1u);
+    TAnimation& kid = a.GetData()->mChildren.front()->animation;
+    EXPECT_EQ(kid.GetCurrentFrame(), 2);
+    EXPECT_STREQ(kid.GetData()->mFolder.c_str(), "fx/");
+    EXPECT_TRUE(kid.IsPlaying());
+    Run(16);
+    EXPECT_TRUE(kid.IsDone());
+    ASSERT_TRUE(mPlatform->Begin2d());
+    a.Draw(0, 0, 1, 1, 0, 0);
+    EXPECT_TRUE(a.GetData()->mChildren.empty());
+
+    // Without a texture, Play starts a function of the attached host.
+    TAnimation bare;
+    bare.SetClock(&mClock);
+    ASSERT_TRUE(bare.PlayScript("fx/kid.lua", ""));
+    EXPECT_FALSE(bare.IsPlaying());
+    bare.Play("Idle");
+    EXPECT_TRUE(bare.IsPlaying());
+    Run(10);
+    EXPECT_FALSE(bare.IsPlaying());
+}
+
 TEST_F(AnimationTest, HaltAndPause)
 {
     Anim("h.anm", 3, "function DoAnim() delay(20) frames{1,2,3} end\nfunction H() frames{1} halt() frames{2} end");
