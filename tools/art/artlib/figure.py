@@ -34,6 +34,9 @@ class Look:
         self.collar = None
         self.bow = None
         self.lashes = False
+        self.badge = None       # name badge colour on the chest
+        self.earring = None
+        self.pocket = False     # a pocket on the apron
         self.__dict__.update(kw)
 
 
@@ -147,6 +150,8 @@ def _torso_side(ctx, look, pose, g, shirt):
         shape(ctx, "poly", look.collar, [(sx - w * 0.5, sy), (sx + w * 0.2, sy), (sx - w * 0.2, sy + 4 * s)], shaded=False)
     if look.bow is not None:
         shape(ctx, "poly", look.bow, [(sx - 3, sy + 0.5), (sx + 1, sy + 2.5), (sx - 3, sy + 4.5)], shaded=False)
+    if look.badge is not None:
+        shape(ctx, "rrect", look.badge, sx - w * 0.4, sy + 4 * s, 3.2, 2.6, 0.8, shaded=False, width=0.8)
 
 
 def _head_side(ctx, look, pose, g, skin, hair):
@@ -188,6 +193,8 @@ def _head_side(ctx, look, pose, g, skin, hair):
         line(ctx, [(r * 0.3, -r * 0.1), (r * 0.95, r * 0.1)], look.hair, 2.4)
     # ear
     shape(ctx, "ellipse", skin, r * 0.25, r * 0.1, 2.0, 2.6, shaded=False)
+    if look.earring is not None:
+        dot(ctx, r * 0.25, r * 0.1 + 3.4, 1.1, look.earring)
     _face_side(ctx, look, pose, r)
     if look.cap is not None:
         shape(ctx, "poly", look.cap, [(-r * 0.95, -r * 0.35), (-r * 0.8, -r * 1.05), (r * 0.2, -r * 1.25),
@@ -360,6 +367,10 @@ def _frontback(ctx, look, pose, ramp, part, prop):
     if not back and look.apron is not None:
         shape(ctx, "poly", look.apron, [(-w * 0.3, sy + 7 * s), (w * 0.3, sy + 7 * s), (w * 0.4, hy + 9 * s),
                                         (-w * 0.4, hy + 9 * s)], light=0.2)
+    if not back and look.apron is not None and look.pocket:
+        shape(ctx, "rrect", look.apron, -w * 0.22, hy - 1, w * 0.44, 5, 1.5, shaded=False, width=0.9)
+    if not back and look.badge is not None:
+        shape(ctx, "rrect", look.badge, w * 0.12, sy + 3 * s, 4.2, 2.6, 0.8, shaded=False, width=0.8)
     if back and look.apron is not None:
         line(ctx, [(-w * 0.45, hy - 4), (w * 0.45, hy - 4)], look.apron, 1.6)
     if not back and look.collar is not None:

@@ -21,10 +21,11 @@ def zel_look(formal=False):
     if formal:
         return F.Look(hair_style="ponytail", hair=(170, 70, 40), lashes=True, width=15.0, shirt=(40, 40, 60),
                       shirt_style="dress", skirt=True, pants=(40, 40, 60), skin="skin1", shoes=(30, 26, 30),
-                      collar=(250, 250, 250), scale=1.02)
+                      collar=(250, 250, 250), scale=1.02, earring=(250, 250, 250))
     return F.Look(hair_style="ponytail", hair=(170, 70, 40), lashes=True, width=15.0, shirt=(70, 160, 160),
                   skirt=True, pants=(50, 110, 116), skin="skin1", shoes=(120, 50, 40),
-                  apron=(252, 250, 244), bow=(220, 60, 70), scale=1.02)
+                  apron=(252, 250, 244), bow=(220, 60, 70), scale=1.02, badge=(250, 214, 90), earring=(250, 214, 90),
+                  pocket=True)
 
 
 def _render(look, pose, part, mirror, prop=None):
