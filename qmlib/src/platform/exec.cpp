@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "platformdata.h"
 #include "platformhooks.h"
+#include "soundmanager.h"
 #include "texthook.h"
 #include "texture.h"
 #include "windowsystem.h"
@@ -32,6 +33,7 @@ void InstallEngineParts()
     RegisterTextureLoader();
     TPlatformHooks::sWindowSystem = TWindowSystem::GetHook();
     TPlatformHooks::sText = GetEngineTextHook();
+    TSoundManager::InstallPlatformHook();
 }
 
 } // namespace
