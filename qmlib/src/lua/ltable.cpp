@@ -302,15 +302,6 @@ const TObject* luaH_getnum(Table* t, int key) {
   return luaO_nilobject;
 }
 
-const TObject* luaH_getstr(Table* t, TString* key) {
-  Node* n = hashpow2(t, key->tsv.hash);
-  do {  // check whether `key' is somewhere in the chain
-    if (ttype(gkey(n)) == key->tsv.tt && tsvalue(gkey(n)) == key) return gval(n);  // that's it
-    n = n->next;
-  } while (n);
-  return luaO_nilobject;
-}
-
 const TObject* luaH_get(Table* t, const TObject* key) {
   switch (ttype(key)) {
     case LUA_TSTRING:
@@ -331,6 +322,13 @@ TObject* luaH_set(lua_State* L, Table* t, const TObject* key) {
   const TObject* p = luaH_get(t, key);
   t->flags = 0;
   if (p != luaO_nilobject) return const_cast<TObject*>(p);
+  if (ttisnil(key)) luaG_runerror(L, "table index is nil");
+  if (ttisnumber(key) && std::isnan(nvalue(key))) luaG_runerror(L, "table index is NaN");
+  return newkey(L, t, key);
+}
+
+TObject* luaH_setnew(lua_State* L, Table* t, const TObject* key) {
+  t->flags = 0;
   if (ttisnil(key)) luaG_runerror(L, "table index is nil");
   if (ttisnumber(key) && std::isnan(nvalue(key))) luaG_runerror(L, "table index is NaN");
   return newkey(L, t, key);

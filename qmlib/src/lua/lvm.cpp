@@ -104,7 +104,7 @@ void luaV_gettable(lua_State* L, const TObject* t, TObject* key, StkId val) {
     const TObject* tm;
     if (ttistable(t)) {  // `t' is a table?
       Table* h = hvalue(t);
-      const TObject* res = luaH_get(h, key);  // do a primitive get
+      const TObject* res = ttisstring(key) ? luaH_getstr(h, tsvalue(key)) : luaH_get(h, key);  // do a primitive get
       if (!ttisnil(res) || (tm = fasttm(L, h->metatable, TM_INDEX)) == nullptr) {  // result is no nil?
         setobj2s(val, res);
         return;
@@ -135,9 +135,9 @@ void luaV_settable(lua_State* L, const TObject* t, TObject* key, const TObject* 
     const TObject* tm;
     if (ttistable(t)) {  // `t' is a table?
       Table* h = hvalue(t);
-      const TObject* oldval = luaH_get(h, key);
+      const TObject* oldval = ttisstring(key) ? luaH_getstr(h, tsvalue(key)) : luaH_get(h, key);
       if (!ttisnil(oldval) || (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == nullptr) {
-        TObject* slot = (oldval != luaO_nilobject) ? const_cast<TObject*>(oldval) : luaH_set(L, h, key);
+        TObject* slot = (oldval != luaO_nilobject) ? const_cast<TObject*>(oldval) : luaH_setnew(L, h, key);
         setobj2t(slot, val);  // write barrier
         h->flags = 0;  // the cache of absent metamethods may be wrong now
         return;
@@ -545,7 +545,14 @@ reentry:  // entry point
             v = arrayslot(h, nvalue(rb));
           } else if (ttisstring(rb)) {
             const TObject* p = luaH_getstr(h, tsvalue(rb));
-            if (p != luaO_nilobject) v = const_cast<TObject*>(p);
+            if (p != luaO_nilobject) {
+              v = const_cast<TObject*>(p);
+            } else if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {  // new key
+              savepc();
+              v = luaH_setnew(L, h, rb);
+              setobj2t(v, rc);
+              vmbreak;
+            }
           }
           if (v != nullptr && (!ttisnil(v) || fasttm(L, h->metatable, TM_NEWINDEX) == nullptr)) {
             setobj2t(v, rc);
