@@ -126,7 +126,13 @@ int ReadFloats(const str& text, float* out, int limit)
     return n;
 }
 
-int AttrInt(const TXmlNode* node, const char* name) { return std::atoi(node->GetAttribute(name).c_str()); }
+int AttrInt(const TXmlNode* node, const char* name) { return node->GetAttribute(name).to_int(); }
+
+// Sums and differences of file values, kept inside the int range.
+int Clamped(long long v)
+{
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
+}
 
 } // namespace
 
@@ -521,7 +527,8 @@ TRect TAnimatedTexture::BoundingBox(int frame) const
     const Frame* f = GetFrame(frame);
     if (!f)
         return TRect();
-    return TRect(-f->regx, -f->regy, f->w - f->regx, f->h - f->regy);
+    return TRect(Clamped(-static_cast<long long>(f->regx)), Clamped(-static_cast<long long>(f->regy)),
+                 Clamped(static_cast<long long>(f->w) - f->regx), Clamped(static_cast<long long>(f->h) - f->regy));
 }
 
 TRect TAnimatedTexture::BoundingBox() const
@@ -551,7 +558,8 @@ bool TAnimatedTexture::Update()
     if (!r.sheet || !self)
         return false;
     Clear();
-    const TRect source(f->x, f->y, f->x + f->w, f->y + f->h);
+    const TRect source(f->x, f->y, Clamped(static_cast<long long>(f->x) + f->w),
+                       Clamped(static_cast<long long>(f->y) + f->h));
     r.sheet->DrawFast((r.surfaceWidth - f->w) / 2, (r.surfaceHeight - f->h) / 2, &source, self);
     r.copiedFrame = r.currentFrame;
     return true;
@@ -579,8 +587,8 @@ void TAnimatedTexture::DrawSprite(const TVec2& position, float alpha, float scal
         return;
     const Record& r = *mRecord;
     const Frame& f = r.frames[static_cast<size_t>(r.currentFrame)];
-    TVec2 registration(static_cast<float>(f.regx + (r.surfaceWidth - f.w) / 2),
-                       static_cast<float>(f.regy + (r.surfaceHeight - f.h) / 2));
+    TVec2 registration(static_cast<float>(static_cast<long long>(f.regx) + (r.surfaceWidth - f.w) / 2),
+                       static_cast<float>(static_cast<long long>(f.regy) + (r.surfaceHeight - f.h) / 2));
     float matrix[6];
     std::copy(f.transform, f.transform + 6, matrix);
     const bool transformed = r.imageTransform[0] != kNoTransform;

@@ -260,6 +260,9 @@ TEST_F(AnimatedTextureTest, BoundingBoxes)
     EXPECT_EQ(t->BoundingBox(), TRect(-10, -10, 30, 20));
     t = Bytes(anm::Build(""));
     EXPECT_EQ(t->BoundingBox(), TRect());
+    // Extreme values stay inside the int range.
+    t = Bytes(anm::Build("frame a 0 0 2147483647 1 -2147483648 0\n"));
+    EXPECT_EQ(t->BoundingBox(0), TRect(2147483647, 0, 2147483647, 1));
 }
 
 TEST_F(AnimatedTextureTest, GetSharesByAllThreeNamesAndLoadsTheSheet)
