@@ -246,6 +246,20 @@ TEST_F(AnimatedTextureTest, ChunkedEdgesAndDamage)
     EXPECT_FALSE(mParsed);
 }
 
+TEST_F(AnimatedTextureTest, ReadStringStopsAtZeroAndAtTheEnd)
+{
+    const std::string path = Write("strings.bin", std::string("\x03\0\0\0a\0b\xff\xff\xff\xff\x09\0\0\0abc", 18));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    bool ok = true;
+    EXPECT_STREQ(ReadString(f, &ok).c_str(), "a");
+    EXPECT_STREQ(ReadString(f, &ok).c_str(), "");  // length -1
+    EXPECT_TRUE(ok);
+    EXPECT_STREQ(ReadString(f, &ok).c_str(), "");  // 9 bytes promised, 3 there
+    EXPECT_FALSE(ok);
+    std::fclose(f);
+}
+
 TEST_F(AnimatedTextureTest, BoundingBoxes)
 {
     auto t = Bytes(anm::Build("frame a 0 0 10 10 20 20\n"));
