@@ -21,7 +21,7 @@
 //
 // A script may spawn child animations (drawn at an offset from it, removed
 // once they called done()) and switch to layered mode (layers of other
-// animated textures and freely placed sprite objects, see LayeredFunctions).
+// animated textures and freely placed sprite objects, see animationdata.h).
 
 #include "str.h"
 #include "vec2.h"
