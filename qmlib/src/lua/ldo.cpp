@@ -181,34 +181,48 @@ static StkId tryfuncTM(lua_State* L, StkId func) {
   return func;
 }
 
+[[gnu::noinline]] static int precallC(lua_State* L, StkId func, int nresults);
+
 int luaD_precall(lua_State* L, StkId func, int nresults) {
   if (!ttisfunction(func))  // `func' is not a function?
     func = tryfuncTM(L, func);  // check the `function' tag method
-  ptrdiff_t funcr = savestack(L, func);
   Closure* cl = clvalue(func);
   if (!cl->c.isC) {  // Lua function? prepare its call
     Proto* p = cl->l.p;
-    luaD_checkstack(L, p->maxstacksize + p->numparams + 1);
-    func = restorestack(L, funcr);
+    int needed = p->maxstacksize + p->numparams + 1;
+    if (L->stack_last - L->top <= needed) {
+      ptrdiff_t funcr = savestack(L, func);
+      luaD_growstack(L, needed);
+      func = restorestack(L, funcr);
+    }
     StkId base = func + 1;
     if (p->is_vararg) {
-      adjust_varargs(L, p->numparams, base);
+      ptrdiff_t funcr = savestack(L, func);
+      adjust_varargs(L, p->numparams, base);  // may move the stack
+      func = restorestack(L, funcr);
+      base = func + 1;
     } else if (L->top > base + p->numparams) {
       L->top = base + p->numparams;  // drop the extra arguments
     }
     CallInfo* ci = inc_ci(L);  // now `enter' new function
-    ci->func = restorestack(L, funcr);
-    L->base = ci->base = ci->func + 1;
-    ci->top = L->base + p->maxstacksize;
+    StkId top = base + p->maxstacksize;
+    ci->func = func;
+    L->base = ci->base = base;
+    ci->top = top;
     ci->savedpc = p->code;  // starting point
     ci->tailcalls = 0;
     ci->nresults = nresults;
     ci->state = 0;
-    for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
-    L->top = ci->top;
+    for (StkId st = L->top; st < top; st++) setnilvalue(st);
+    L->top = top;
     return PCRLUA;
   }
-  // C function: call it
+  return precallC(L, func, nresults);
+}
+
+// The C part of luaD_precall: calls the function and adjusts its results.
+static int precallC(lua_State* L, StkId func, int nresults) {  // C function: call it
+  ptrdiff_t funcr = savestack(L, func);
   luaD_checkstack(L, LUA_MINSTACK);  // ensure minimum stack size
   CallInfo* ci = inc_ci(L);  // now `enter' new function
   ci->func = restorestack(L, funcr);
