@@ -223,6 +223,7 @@ inline int Push(lua_State* L, TMessage* v) { PushMessage(L, v); return 1; }
 template <class... A, std::size_t... I>
 int FirstMismatch(lua_State* L, std::index_sequence<I...>)
 {
+    (void)L;  // unused when there are no parameters
     int bad = 0;
     (void)((ArgOf<A>::Match(L, static_cast<int>(I) + 1) || (bad = static_cast<int>(I) + 1, false)) && ...);
     return bad;

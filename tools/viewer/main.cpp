@@ -1,13 +1,15 @@
 // Shows the engine's test picture in a window: a fill, a sprite loaded from
-// a PNG file, and the sprite turned. Closes on the window's close button or
+// a PNG file, the sprite turned, two lines of rich text, and a customer from
+// the asset tree playing an animation. Closes on the window's close button or
 // Ctrl-C.
 //
 //   qm_viewer [--fullscreen] [--frames N] [--shot picture.png]
 //
-// --shot writes the first shown frame to a PNG file.
+// --shot writes a shown frame to a PNG file: the last of --frames N, else the first.
 
 #include "testpicture.h"
 
+#include "animation.h"
 #include "debug.h"
 #include "event.h"
 #include "gldisplayhandler.h"
@@ -79,6 +81,13 @@ void Show(TPlatform* platform, const char*)
     if (!sprite)
         WriteDbg("The sprite did not load");
 
+    // A customer reading the menu, from the bundled assets.
+    TAnimation customer;
+    if (customer.Init("customers/old_male/anim.anm", "anim.png?palettized", ""))
+        customer.Play("ReadMenu");
+    else
+        WriteDbg("The customer animation did not load");
+
     TEvent e;
     for (int frame = 0; gFrames < 0 || frame < gFrames;) {
         platform->GetEvent(&e);
@@ -89,10 +98,11 @@ void Show(TPlatform* platform, const char*)
         if (platform->BeginDraw(false)) {
             if (platform->Begin2d()) {
                 viewer::DrawTestPicture(platform, sprite);
+                customer.Draw(150, 400, 1, 1, 0, 0);
                 platform->End2d();
             }
             platform->EndDraw(true);
-            if (frame == 0 && gShot && !WriteShot(gShot))
+            if (gShot && frame == (gFrames > 0 ? gFrames - 1 : 0) && !WriteShot(gShot))
                 WriteDbg("Cannot write %s", gShot);
             ++frame;
         }

@@ -6,6 +6,7 @@
 #include "event.h"
 #include "gldisplayhandler.h"
 #include "mainwindow.h"
+#include "model.h"
 #include "platformdata.h"
 #include "platformhooks.h"
 #include "soundmanager.h"
@@ -31,6 +32,7 @@ void InstallEngineParts()
 {
     TPlatformHooks::sDisplayHandler = TGLDisplayHandler::GetInstance();
     RegisterTextureLoader();
+    RegisterModelLoader();
     TPlatformHooks::sWindowSystem = TWindowSystem::GetHook();
     TPlatformHooks::sText = GetEngineTextHook();
     TSoundManager::InstallPlatformHook();
