@@ -221,3 +221,25 @@ TEST(CompilerParse, ReadsInPieces) {
   ASSERT_TRUE(a && b) << err;
   EXPECT_EQ(luaU_listing(a), luaU_listing(b));
 }
+
+TEST(CompilerParse, Listing) {
+  State s;
+  Proto* f = s.load("local a = 1\nprint(a, 'x\\n', -2.5)\nlocal function g(x) return x & 0xF end");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(luaU_listing(f),
+            "main <=test:0> (8 instructions)\n"
+            "0 params, 5 stack, 0 upvalues, 2 locals, 5 constants, 1 functions\n"
+            "1\t[1]\tLOADK    \t0 0\t; 1\n"
+            "2\t[2]\tGETGLOBAL\t1 1\t; \"print\"\n"
+            "3\t[2]\tMOVE     \t2 0 0\n"
+            "4\t[2]\tLOADK    \t3 2\t; \"x\\n\"\n"
+            "5\t[2]\tLOADK    \t4 4\t; -2.5\n"
+            "6\t[2]\tCALL     \t1 4 1\n"
+            "7\t[3]\tCLOSURE  \t1 0\t; function 0\n"
+            "8\t[3]\tRETURN   \t0 1 0\n"
+            "function <=test:3> (3 instructions)\n"
+            "1 params, 2 stack, 0 upvalues, 1 locals, 1 constants, 0 functions\n"
+            "1\t[3]\tBAND     \t1 0 250\t; R0 15\n"
+            "2\t[3]\tRETURN   \t1 2 0\n"
+            "3\t[3]\tRETURN   \t0 1 0\n");
+}
