@@ -10,18 +10,6 @@ const char TQmHiscores::kDefaultServerAddress[] = "http://localhost/go/hiscore";
 
 namespace {
 
-// Copies text into a buffer of length bytes, cut and terminated; nothing for
-// a null buffer or a length of 0 or less.
-void CopyText(char* out, int length, const str& text)
-{
-    if (out == nullptr || length <= 0)
-        return;
-    const int n = text.length() < length - 1 ? text.length() : length - 1;
-    if (n > 0)
-        std::memcpy(out, text.c_str(), static_cast<size_t>(n));
-    out[n] = 0;
-}
-
 str FolderWithSlash(const str& folder)
 {
     if (folder.length() == 0)

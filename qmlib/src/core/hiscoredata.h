@@ -7,6 +7,7 @@
 #include "simplehttp.h"
 #include "str.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -19,6 +20,18 @@ struct TQmHiscoreUserInfo {
 };
 
 typedef std::map<str, std::unique_ptr<TQmHiscoreTable>> TQmHiscoreTableMap;
+
+// Copies text into a buffer of length bytes, cut and terminated; nothing for
+// a null buffer or a length of 0 or less.
+inline void CopyText(char* out, int length, const str& text)
+{
+    if (out == nullptr || length <= 0)
+        return;
+    const int n = text.length() < length - 1 ? text.length() : length - 1;
+    if (n > 0)
+        std::memcpy(out, text.c_str(), static_cast<size_t>(n));
+    out[n] = 0;
+}
 
 struct TQmHiscoresData {
     str game;

@@ -18,16 +18,6 @@ const char kNoCategories[] = "Score request failed because no category informati
 const char kInvalidLogin[] = "hiscore.error.invalidUsernameOrPassword";
 const char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
 
-void CopyText(char* out, int length, const str& text)
-{
-    if (out == nullptr || length <= 0)
-        return;
-    const int n = text.length() < length - 1 ? text.length() : length - 1;
-    if (n > 0)
-        std::memcpy(out, text.c_str(), static_cast<size_t>(n));
-    out[n] = 0;
-}
-
 // The first row of the table that belongs to the player and is not submitted.
 const TQmHiscoreRow* EligibleRow(const TQmHiscoreTable* table, const str& player)
 {
