@@ -1,0 +1,3 @@
+#include "dialog.h"
+
+QTYPEIMPL(TDialog, TModalWindow)
