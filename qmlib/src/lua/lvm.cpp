@@ -743,6 +743,32 @@ reentry:  // entry point
         int nresults = GETARG_C(i) - 1;
         if (b != 0) L->top = ra + b;  // else previous instruction set top
         savepc();
+        if (ttisfunction(ra) && !clvalue(ra)->c.isC) {  // Lua function: set up its frame here
+          LClosure* ncl = &clvalue(ra)->l;
+          Proto* p = ncl->p;
+          if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize + p->numparams + 1 &&
+              L->ci + 1 < L->end_ci) {
+            StkId nbase = ra + 1;
+            StkId ntop = nbase + p->maxstacksize;
+            if (L->top > nbase + p->numparams) L->top = nbase + p->numparams;  // drop extra arguments
+            ci = ++L->ci;
+            ci->func = ra;
+            L->base = ci->base = nbase;
+            ci->top = ntop;
+            ci->savedpc = p->code;
+            ci->tailcalls = 0;
+            ci->nresults = nresults;
+            ci->state = 0;
+            for (StkId st = L->top; st < ntop; st++) setnilvalue(st);
+            L->top = ntop;
+            nexeccalls++;
+            cl = ncl;
+            base = nbase;
+            k = p->k;
+            pc = p->code;
+            vmbreak;
+          }
+        }
         int r = luaD_precall(L, ra, nresults);
         if (r == PCRLUA) {
           nexeccalls++;
