@@ -2,11 +2,11 @@
 
 #include "debug.h"
 #include "iwindowscript.h"
+#include "message.h"
 #include "sound.h"
 #include "texture.h"
 #include "texturedata.h"
 #include "windowmanager.h"
-#include "windowmessage.h"
 
 #if __has_include("text.h")
 #include "text.h"
@@ -44,7 +44,7 @@ void TButton::LuaAction::DoAction(TButton* button)
     TWindowManager* manager = TWindowManager::GetInstance();
     if (!manager || !button)
         return;
-    manager->OnScriptMessage(windowmsg::New(windowmsg::kLuaAction, str("LuaAction:") + button->GetName(), nullptr),
+    manager->OnScriptMessage(new TMessage(TMessage::kLuaAction, str("LuaAction:") + button->GetName(), nullptr),
                              mFunction);
 }
 
@@ -220,7 +220,7 @@ bool TButton::DoCommand()
     if (mClose) {
         if (TWindow* modal = FindParentModal()) {
             if (manager)
-                manager->PostWindowMessage(windowmsg::New(windowmsg::kCloseWindow, modal->GetIdText(), nullptr));
+                manager->PostWindowMessage(new TMessage(TMessage::kCloseWindow, modal->GetIdText(), nullptr));
         }
         if (manager && manager->GetScript())
             manager->GetScript()->SetGlobalString("gReturnValue", mName);
@@ -230,7 +230,7 @@ bool TButton::DoCommand()
         TWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
         target = top ? top->GetParent() : nullptr;
     }
-    TMessage* press = windowmsg::New(windowmsg::kButtonPress, mName, target);
+    TMessage* press = new TMessage(TMessage::kButtonPress, mName, target);
     if (!mCommand) {
         if (manager)
             manager->PostWindowMessage(press);

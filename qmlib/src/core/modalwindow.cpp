@@ -3,9 +3,9 @@
 #include "button.h"
 #include "debug.h"
 #include "event.h"
+#include "message.h"
 #include "tasklist.h"
 #include "windowmanager.h"
-#include "windowmessage.h"
 
 QTYPEIMPL(TModalWindow, TWindow)
 
@@ -17,7 +17,7 @@ TModalWindow::TModalWindow() : mTasks(new TTaskList), mDefaultFocus(nullptr)
 TModalWindow::~TModalWindow()
 {
     if (TWindowManager* manager = TWindowManager::GetInstance())
-        manager->PostWindowMessage(windowmsg::New(windowmsg::kModalClosed, GetIdText(), nullptr));
+        manager->PostWindowMessage(new TMessage(TMessage::kModalClosed, GetIdText(), nullptr));
     mTasks->DestroyAll();
     delete mTasks;
     mTasks = nullptr;
@@ -66,9 +66,9 @@ void TModalWindow::OnSetFocus(TWindow*)
 
 bool TModalWindow::OnMessage(TMessage* message)
 {
-    if (!message || windowmsg::Type(message) != windowmsg::kCloseWindow)
+    if (!message || message->GetType() != TMessage::kCloseWindow)
         return false;
-    const str name = windowmsg::Name(message);
+    const str name = message->GetName();
     const str id = GetIdText();
     if (!(name == id)) {
         WriteDbg("TModalWindow::OnMessage: NOT Closing window because of name mismatch (this window %s != %s)",
@@ -97,6 +97,6 @@ bool TModalWindow::OnChar(char c)
         return true;
     TWindowManager* manager = TWindowManager::GetInstance();
     TWindow* to = manager && manager->GetFocusWindow() ? manager->GetFocusWindow() : this;
-    to->SendWindowMessage(windowmsg::New(windowmsg::kDefaultAction, str(), nullptr));
+    to->SendWindowMessage(new TMessage(TMessage::kDefaultAction, str(), nullptr));
     return true;
 }

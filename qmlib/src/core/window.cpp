@@ -2,10 +2,10 @@
 
 #include "debug.h"
 #include "event.h"
+#include "message.h"
 #include "modalwindow.h"
 #include "windowanim.h"
 #include "windowmanager.h"
-#include "windowmessage.h"
 #include "windowspider.h"
 
 #include <algorithm>
@@ -97,7 +97,7 @@ TWindow::~TWindow()
     }
     delete mDirtyRects;
     mDirtyRects = nullptr;
-    windowmsg::ForgetWindow(this);
+    TMessage::ForgetWindow(this);
     if (TWindowManager* manager = TWindowManager::GetInstance())
         manager->OnDestroyWindow(this);
 }
@@ -339,9 +339,9 @@ void TWindow::HandleEvent(const TEvent* event, bool focusDone)
 
     if (IsModal()) {
         if (manager && type == TEvent::kEventMouseUp)
-            manager->PostWindowMessage(windowmsg::New(windowmsg::kPressAnyKey, "mouse:up", nullptr));
+            manager->PostWindowMessage(new TMessage(TMessage::kPressAnyKey, "mouse:up", nullptr));
         else if (manager && type == TEvent::kEventKeyDown)
-            manager->PostWindowMessage(windowmsg::New(windowmsg::kPressAnyKey, str("raw:") + c, nullptr));
+            manager->PostWindowMessage(new TMessage(TMessage::kPressAnyKey, str("raw:") + c, nullptr));
         return;
     }
     if (!mParent)

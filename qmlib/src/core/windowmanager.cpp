@@ -3,6 +3,7 @@
 #include "debug.h"
 #include "event.h"
 #include "iwindowscript.h"
+#include "message.h"
 #include "messagelistener.h"
 #include "modalwindow.h"
 #include "platform.h"
@@ -10,7 +11,6 @@
 #include "screen.h"
 #include "texture.h"
 #include "windowfactory.h"
-#include "windowmessage.h"
 #include "windowspider.h"
 #include "xsellwindow.h"
 
@@ -256,7 +256,7 @@ void TWindowManager::DispatchWindowMessage(TMessage* message)
 {
     if (!message)
         return;
-    if (windowmsg::Type(message) == windowmsg::kQuitNow) {
+    if (message->GetType() == TMessage::kQuitNow) {
         // The normal quit path: the event pump hands out the quit record and
         // the game tears down in order.
         WriteDbg("Quit requested by message");
@@ -264,7 +264,7 @@ void TWindowManager::DispatchWindowMessage(TMessage* message)
         delete message;
         return;
     }
-    if (TWindow* target = windowmsg::Target(message)) {
+    if (TWindow* target = message->GetWindow()) {
         target->SendWindowMessage(message);
         return;
     }
@@ -308,10 +308,10 @@ void TWindowManager::SafeDestroyWindow(TWindow* window)
     if (std::find(mDestroyed.begin(), mDestroyed.end(), window) == mDestroyed.end())
         mDestroyed.push_back(window);
     for (TMessage* m : mMessages) {
-        TWindow* target = windowmsg::Target(m);
+        TWindow* target = m->GetWindow();
         for (TWindow* w = target; w; w = w->GetParent()) {
             if (w == window) {
-                windowmsg::SetTarget(m, nullptr);
+                m->SetWindow(nullptr);
                 break;
             }
         }
@@ -343,8 +343,8 @@ void TWindowManager::OnDestroyWindow(TWindow* window)
     // stay behind as a target, a pending deletion or a modal window.
     mDestroyed.remove(window);
     for (TMessage* m : mMessages)
-        if (windowmsg::Target(m) == window)
-            windowmsg::SetTarget(m, nullptr);
+        if (m->GetWindow() == window)
+            m->SetWindow(nullptr);
     auto modal = std::find(mModalStack.begin(), mModalStack.end(), window);
     if (modal != mModalStack.end())
         mModalStack.erase(modal);

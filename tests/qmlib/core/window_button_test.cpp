@@ -74,7 +74,7 @@ protected:
     {
         std::vector<std::pair<int, std::string>> out;
         for (TMessage* m : mManager->GetMessageQueue())
-            out.emplace_back(testmsg::Type(m), testmsg::Name(m).c_str());
+            out.emplace_back(m->GetType(), m->GetName().c_str());
         return out;
     }
     bool Captures(TWindow* w)
@@ -106,8 +106,8 @@ TEST_F(ButtonTest, PushClickOnTheButton)
     // The pressed sound once, then back to roll-over with its sound.
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"ok:sound 2", "ok:sound 1", "ok:sound 2"}));
     EXPECT_NE(std::find(Log().begin(), Log().end(), "ok:completed"), Log().end());
-    EXPECT_EQ(Queue(), (std::vector<std::pair<int, std::string>>{{testmsg::kButtonPress, "ok"}}));
-    EXPECT_EQ(testmsg::Target(mManager->GetMessageQueue().front()), dialog);
+    EXPECT_EQ(Queue(), (std::vector<std::pair<int, std::string>>{{TMessage::kButtonPress, "ok"}}));
+    EXPECT_EQ((mManager->GetMessageQueue().front())->GetWindow(), dialog);
     EXPECT_EQ(ok->GetState(), TButton::kRollOver);
     EXPECT_TRUE(Captures(ok));
 
@@ -131,7 +131,7 @@ TEST_F(ButtonTest, ReleaseOutsideCancels)
     Tick();
     EXPECT_TRUE(script.messages.empty() ||
                 std::none_of(script.messages.begin(), script.messages.end(),
-                             [](const std::pair<int, std::string>& m) { return m.first == testmsg::kButtonPress; }));
+                             [](const std::pair<int, std::string>& m) { return m.first == TMessage::kButtonPress; }));
 
     // A press on the button's edge counts as on it.
     Send(TEvent::kEventMouseDown, 210, 150);
@@ -201,8 +201,8 @@ TEST_F(ButtonTest, CloseButtonPostsCloseBeforePress)
     close->AddFlags(TButton::kClose);
     EXPECT_FALSE(close->DoCommand());
     EXPECT_EQ(Queue(), (std::vector<std::pair<int, std::string>>{
-                           {testmsg::kCloseWindow, dialog->GetIdText().c_str()},
-                           {testmsg::kButtonPress, "cancel"}}));
+                           {TMessage::kCloseWindow, dialog->GetIdText().c_str()},
+                           {TMessage::kButtonPress, "cancel"}}));
     EXPECT_EQ(script.log.back(), "global gReturnValue=cancel");
     Tick();
     EXPECT_NE(mManager->GetTopModalWindow(), dialog);
@@ -227,7 +227,7 @@ TEST_F(ButtonTest, CommandsThatLeaveTheDialog)
     send->SetCommand(new PopAction);
     EXPECT_TRUE(send->DoCommand());
     ASSERT_EQ(Queue().size(), 1u);
-    EXPECT_EQ(testmsg::Target(mManager->GetMessageQueue().front()), mScreen);
+    EXPECT_EQ((mManager->GetMessageQueue().front())->GetWindow(), mScreen);
     Tick();
 
     // A Lua command reaches the script with its function.
@@ -238,7 +238,7 @@ TEST_F(ButtonTest, CommandsThatLeaveTheDialog)
     script.messages.clear();
     EXPECT_FALSE(lua->DoCommand());
     ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0], (std::pair<int, std::string>(testmsg::kLuaAction, "LuaAction:lua")));
+    EXPECT_EQ(script.messages[0], (std::pair<int, std::string>(TMessage::kLuaAction, "LuaAction:lua")));
 }
 
 TEST_F(ButtonTest, ClickMask)

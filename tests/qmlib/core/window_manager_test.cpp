@@ -12,8 +12,8 @@ public:
     RecordingListener(const char* name, int takesType) : mName(name), mTakes(takesType) {}
     bool OnMessage(TMessage* m) override
     {
-        Log().push_back(mName + ":listen " + testmsg::Name(m).c_str());
-        return testmsg::Type(m) == mTakes;
+        Log().push_back(mName + ":listen " + m->GetName().c_str());
+        return m->GetType() == mTakes;
     }
 
 private:
@@ -28,10 +28,10 @@ public:
     bool OnMessage(TMessage* m) override
     {
         LogWindow::OnMessage(m);
-        if (testmsg::Name(m) == str("first")) {
+        if (m->GetName() == str("first")) {
             TWindowManager* wm = TWindowManager::GetInstance();
-            wm->PostWindowMessage(testmsg::New(3, "second", this));
-            wm->PostWindowMessage(testmsg::New(3, "third", this));
+            wm->PostWindowMessage(new TMessage(3, "second", this));
+            wm->PostWindowMessage(new TMessage(3, "third", this));
         }
         return true;
     }
@@ -69,7 +69,7 @@ std::vector<std::string> Names(const std::list<TMessage*>& queue)
 {
     std::vector<std::string> out;
     for (TMessage* m : queue)
-        out.push_back(testmsg::Name(m).c_str());
+        out.push_back(m->GetName().c_str());
     return out;
 }
 
@@ -183,7 +183,7 @@ TEST_F(WindowManagerTest, ModalStackAndFocus)
     script.messages.clear();
     Tick();
     ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].first, testmsg::kModalClosed);
+    EXPECT_EQ(script.messages[0].first, TMessage::kModalClosed);
 
     // Without a focus window keys go to the top modal window.
     dialog->SetDefaultFocus(nullptr);
@@ -196,8 +196,8 @@ TEST_F(WindowManagerTest, ModalStackAndFocus)
 TEST_F(WindowManagerTest, MessagesPostedDuringDeliveryComeInOrder)
 {
     PostingWindow* poster = Add(dialog, new PostingWindow, 0, 0, 10, 10);
-    mManager->PostWindowMessage(testmsg::New(3, "first", poster));
-    mManager->PostWindowMessage(testmsg::New(3, "waiting", poster));
+    mManager->PostWindowMessage(new TMessage(3, "first", poster));
+    mManager->PostWindowMessage(new TMessage(3, "waiting", poster));
     mManager->DispatchMessages();
     EXPECT_EQ(Log(), (std::vector<std::string>{"poster:msg 3 first", "poster:msg 3 waiting", "poster:msg 3 second",
                                                 "poster:msg 3 third"}));
@@ -212,8 +212,8 @@ TEST_F(WindowManagerTest, ListenersThenFocusThenModalThenScript)
     LogWindow* field = Add(dialog, new LogWindow("field"), 0, 0, 10, 10);
     mManager->SetFocusWindow(field);
 
-    mManager->PostWindowMessage(testmsg::New(101, "taken", nullptr));
-    mManager->PostWindowMessage(testmsg::New(3, "free", nullptr));
+    mManager->PostWindowMessage(new TMessage(101, "taken", nullptr));
+    mManager->PostWindowMessage(new TMessage(3, "free", nullptr));
     mManager->DispatchMessages();
     EXPECT_EQ(Log(), (std::vector<std::string>{"L1:listen taken", "L2:listen taken", "L1:listen free",
                                                 "L2:listen free", "field:msg 3 free", "dialog:msg 3 free"}));
@@ -230,7 +230,7 @@ TEST_F(WindowManagerTest, ListenersThenFocusThenModalThenScript)
     delete second;
     Log().clear();
     script.messages.clear();
-    mManager->PostWindowMessage(testmsg::New(3, "kept", nullptr));
+    mManager->PostWindowMessage(new TMessage(3, "kept", nullptr));
     mManager->DispatchMessages();
     EXPECT_EQ(Log(), (std::vector<std::string>{"L1:listen kept", "field:msg 3 kept", "dialog:msg 3 kept",
                                                 "keeper:msg 3 kept"}));
@@ -238,7 +238,7 @@ TEST_F(WindowManagerTest, ListenersThenFocusThenModalThenScript)
 
     // A message that nobody takes and no script: deleted, not kept.
     script.takesMessages = false;
-    mManager->PostWindowMessage(testmsg::New(3, "dropped", nullptr));
+    mManager->PostWindowMessage(new TMessage(3, "dropped", nullptr));
     keeper->takeMessages = false;
     mManager->DispatchMessages();
     EXPECT_TRUE(mManager->GetMessageQueue().empty());
@@ -251,10 +251,10 @@ TEST_F(WindowManagerTest, DestroyedTargetsAndDeferredDeletion)
     mManager->AdoptMessageListener(new RecordingListener("L", 0));
     LogWindow* button = Add(dialog, new LogWindow("button"), 0, 0, 10, 10);
     LogWindow* child = Add(button, new LogWindow("child"), 0, 0, 5, 5);
-    mManager->PostWindowMessage(testmsg::New(3, "press", child));
+    mManager->PostWindowMessage(new TMessage(3, "press", child));
     dialog->OrphanChild(button);
     mManager->SafeDestroyWindow(button);
-    EXPECT_EQ(testmsg::Target(mManager->GetMessageQueue().front()), nullptr);
+    EXPECT_EQ((mManager->GetMessageQueue().front())->GetWindow(), nullptr);
     mManager->DispatchMessages();
     EXPECT_EQ(Log(), (std::vector<std::string>{"L:listen press", "dialog:msg 3 press"}));
 
@@ -263,8 +263,8 @@ TEST_F(WindowManagerTest, DestroyedTargetsAndDeferredDeletion)
     SelfDestroyingWindow* selfish = Add(dialog, new SelfDestroyingWindow, 0, 0, 10, 10);
     bool deleted = false;
     selfish->deleted = &deleted;
-    mManager->PostWindowMessage(testmsg::New(3, "go", selfish));
-    mManager->PostWindowMessage(testmsg::New(3, "again", selfish));
+    mManager->PostWindowMessage(new TMessage(3, "go", selfish));
+    mManager->PostWindowMessage(new TMessage(3, "again", selfish));
     mManager->DispatchMessages();
     EXPECT_FALSE(deleted);
     // The second message lost its target and went to the focus window.
@@ -275,11 +275,11 @@ TEST_F(WindowManagerTest, DestroyedTargetsAndDeferredDeletion)
 
     // A window deleted directly drops out of the queue's targets too.
     LogWindow* direct = Add(dialog, new LogWindow("direct"), 0, 0, 10, 10);
-    mManager->PostWindowMessage(testmsg::New(3, "late", direct));
+    mManager->PostWindowMessage(new TMessage(3, "late", direct));
     mManager->SetFocusWindow(direct);
     mManager->SetCapture(direct);
     delete direct;
-    EXPECT_EQ(testmsg::Target(mManager->GetMessageQueue().front()), nullptr);
+    EXPECT_EQ((mManager->GetMessageQueue().front())->GetWindow(), nullptr);
     EXPECT_EQ(mManager->GetFocusWindow(), nullptr);
     EXPECT_TRUE(mManager->GetCaptureList().empty());
     mManager->DispatchMessages();
@@ -300,7 +300,7 @@ TEST_F(WindowManagerTest, DestroyAllChildrenDefersTheDeletion)
 
 TEST_F(WindowManagerTest, QuitNowIsTheNormalQuitPath)
 {
-    mManager->PostWindowMessage(testmsg::New(testmsg::kQuitNow, "", dialog));
+    mManager->PostWindowMessage(new TMessage(TMessage::kQuitNow, "", dialog));
     Tick();  // the process goes on
     TEvent e;
     mPlatform->GetEvent(&e);
@@ -318,7 +318,7 @@ TEST_F(WindowManagerTest, CloseMessages)
     // The id without its padding does not close, but is swallowed.
     std::string trimmed = id.substr(id.find_first_not_of(' '));
     script.messages.clear();
-    mManager->PostWindowMessage(testmsg::New(testmsg::kCloseWindow, trimmed.c_str(), nullptr));
+    mManager->PostWindowMessage(new TMessage(TMessage::kCloseWindow, trimmed.c_str(), nullptr));
     mManager->DispatchMessages();
     EXPECT_EQ(mManager->GetTopModalWindow(), dialog);
     EXPECT_TRUE(script.messages.empty());
@@ -327,19 +327,19 @@ TEST_F(WindowManagerTest, CloseMessages)
     LogModal* top = new LogModal("top");
     mManager->PushModal(top);
     LogWindow* inDialog = Add(dialog, new LogWindow("inDialog"), 0, 0, 10, 10);
-    mManager->PostWindowMessage(testmsg::New(testmsg::kCloseWindow, id.c_str(), inDialog));
+    mManager->PostWindowMessage(new TMessage(TMessage::kCloseWindow, id.c_str(), inDialog));
     mManager->DispatchMessages();
     EXPECT_EQ(mManager->GetTopModalWindow(), top);
     EXPECT_TRUE(script.messages.empty());
 
     // Named right and on top: popped, and the closed notice follows once.
-    mManager->PostWindowMessage(testmsg::New(testmsg::kCloseWindow, top->GetIdText(), nullptr));
+    mManager->PostWindowMessage(new TMessage(TMessage::kCloseWindow, top->GetIdText(), nullptr));
     mManager->DispatchMessages();
     EXPECT_EQ(mManager->GetTopModalWindow(), dialog);
     const str topId = top->GetIdText();
     Tick();
     ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].first, testmsg::kModalClosed);
+    EXPECT_EQ(script.messages[0].first, TMessage::kModalClosed);
     EXPECT_EQ(script.messages[0].second, std::string(topId.c_str()));
 }
 
@@ -351,7 +351,7 @@ TEST_F(WindowManagerTest, EnterPressesTheDefaultButton)
     Send(TEvent::kEventChar, 0, 0, TEvent::kEnter);
     EXPECT_EQ(Log(), (std::vector<std::string>{"field:char", "dialog:char", "field:msg 2 ", "dialog:msg 2 "}));
     ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].first, testmsg::kDefaultAction);
+    EXPECT_EQ(script.messages[0].first, TMessage::kDefaultAction);
 
     // Other characters are not taken by the modal window.
     EXPECT_FALSE(dialog->OnChar('x'));
@@ -439,7 +439,7 @@ TEST(WindowManagerAlone, TearDownWithWindowsAndMessages)
     manager->PushModal(new TModalWindow);
     manager->PushModal(new TModalWindow);
     manager->PopModal();
-    manager->PostWindowMessage(testmsg::New(3, "left", nullptr));
+    manager->PostWindowMessage(new TMessage(3, "left", nullptr));
     delete platform;
     TPlatformHooks::sWindowSystem = nullptr;
 }

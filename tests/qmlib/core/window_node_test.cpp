@@ -239,13 +239,13 @@ TEST_F(WindowRouting, UnhandledMouseUpAndKeyDownPostPressAnyKey)
     inner->HandleEvent(&key, false);
     EXPECT_EQ(Log(), (std::vector<std::string>{"inner:key A", "panel:key A", "dialog:key A"}));
     ASSERT_EQ(mManager->GetMessageQueue().size(), 1u);
-    EXPECT_EQ(testmsg::Type(mManager->GetMessageQueue().front()), testmsg::kPressAnyKey);
-    EXPECT_STREQ(testmsg::Name(mManager->GetMessageQueue().front()).c_str(), "raw:A");
+    EXPECT_EQ((mManager->GetMessageQueue().front())->GetType(), TMessage::kPressAnyKey);
+    EXPECT_STREQ((mManager->GetMessageQueue().front())->GetName().c_str(), "raw:A");
 
     TEvent mouseUp = Event(TEvent::kEventMouseUp, 350, 350);
     dialog->HandleEvent(&mouseUp, false);
     ASSERT_EQ(mManager->GetMessageQueue().size(), 2u);
-    EXPECT_STREQ(testmsg::Name(mManager->GetMessageQueue().back()).c_str(), "mouse:up");
+    EXPECT_STREQ((mManager->GetMessageQueue().back())->GetName().c_str(), "mouse:up");
 
     TEvent mouseMove = Event(TEvent::kEventMouseMove, 350, 350);
     dialog->HandleEvent(&mouseMove, false);

@@ -29,23 +29,6 @@
 #include <unistd.h>
 #include <vector>
 
-// Short-hands for messages.
-namespace testmsg {
-enum {
-    kCloseWindow = TMessage::kCloseWindow,
-    kDefaultAction = TMessage::kDefaultAction,
-    kButtonPress = TMessage::kButtonPress,
-    kPressAnyKey = TMessage::kPressAnyKey,
-    kQuitNow = TMessage::kQuitNow,
-    kModalClosed = TMessage::kModalClosed,
-    kLuaAction = TMessage::kLuaAction
-};
-inline TMessage* New(int type, str name, TWindow* window) { return new TMessage(type, name, window); }
-inline int Type(const TMessage* m) { return m->GetType(); }
-inline str Name(const TMessage* m) { return m->GetName(); }
-inline TWindow* Target(const TMessage* m) { return m->GetWindow(); }
-} // namespace testmsg
-
 namespace windowtest {
 
 inline std::string RectText(int l, int t, int r, int b)
@@ -188,7 +171,7 @@ public:
     bool OnMessage(TMessage* m, TLuaFunction* command) override
     {
         if (m)
-            messages.emplace_back(testmsg::Type(m), testmsg::Name(m).c_str());
+            messages.emplace_back(m->GetType(), m->GetName().c_str());
         commands.push_back(command);
         if (takesMessages)
             delete m;
@@ -255,7 +238,7 @@ public:
     }
     bool OnMessage(TMessage* m) override
     {
-        Log().push_back(N() + ":msg " + std::to_string(testmsg::Type(m)) + " " + testmsg::Name(m).c_str());
+        Log().push_back(N() + ":msg " + std::to_string(m->GetType()) + " " + m->GetName().c_str());
         return takeMessages || this->Base::OnMessage(m);
     }
     void OnSetFocus(TWindow* previous) override
