@@ -65,12 +65,16 @@ static Instruction* getjumpcontrol(FuncState* fs, int pc) {
   return pi;
 }
 
+// A TEST whose A is still NO_REG may yield its tested value when it jumps;
+// one with A already set (A = B) only jumps.
+static bool valuetest(Instruction i) { return GET_OPCODE(i) == OP_TEST && GETARG_A(i) == NO_REG; }
+
 // Whether a list has any jump that does not produce a value (or produces
 // the inverted value).
 static int need_value(FuncState* fs, int list, int cond) {
   for (; list != NO_JUMP; list = luaK_getjump(fs, list)) {
     Instruction i = *getjumpcontrol(fs, list);
-    if (GET_OPCODE(i) != OP_TEST || GETARG_C(i) != cond) return 1;
+    if (!valuetest(i) || GETARG_C(i) != cond) return 1;
   }
   return 0;  // not found
 }
@@ -85,7 +89,7 @@ static void luaK_patchlistaux(FuncState* fs, int list, int ttarget, int treg, in
   while (list != NO_JUMP) {
     int next = luaK_getjump(fs, list);
     Instruction* i = getjumpcontrol(fs, list);
-    if (GET_OPCODE(*i) != OP_TEST) {
+    if (!valuetest(*i)) {
       luaK_fixjump(fs, list, dtarget);  // jump to default target
     } else if (GETARG_C(*i)) {
       patchtestreg(i, treg);
@@ -428,6 +432,15 @@ void luaK_goiffalse(FuncState* fs, expdesc* e) {
   luaK_concat(fs, &e->t, pc);  // insert last jump in `t' list
 }
 
+// Makes the TEST jumps of a list yield no value: after a `not' their
+// tested value is not the value of the expression.
+static void removevalues(FuncState* fs, int list) {
+  for (; list != NO_JUMP; list = luaK_getjump(fs, list)) {
+    Instruction* i = getjumpcontrol(fs, list);
+    if (valuetest(*i)) patchtestreg(i, NO_REG);
+  }
+}
+
 static void codenot(FuncState* fs, expdesc* e) {
   luaK_dischargevars(fs, e);
   switch (e->k) {
@@ -456,6 +469,8 @@ static void codenot(FuncState* fs, expdesc* e) {
   int temp = e->f;
   e->f = e->t;
   e->t = temp;
+  removevalues(fs, e->f);
+  removevalues(fs, e->t);
 }
 
 void luaK_indexed(FuncState* fs, expdesc* t, expdesc* k) {

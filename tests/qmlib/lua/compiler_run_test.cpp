@@ -74,6 +74,10 @@ TEST(CompilerRun, Statements) {
        "35 33 35"},
       {"local s = 'a' .. 1 .. 'b' .. 2.5 put(s, 10 .. '')", "a1b2.5 10"},
       {"put(-2 - -2, 2 * 3 + 1, (1 + 2) * 3, 7 / 2)", "0 7 9 3.5"},
+      // a `not' turns the values that and/or would pass through into booleans
+      {"local a local t = {} put(not (not a or g), not not (a or false), not not (t or 1), not (not t and 1), "
+       "not not (2 and t or a))",
+       "false false true true true"},
   };
   Runner r;
   for (const Case& c : cases) EXPECT_EQ(r.run(std::string(kPut) + c.src), c.out) << c.src;
