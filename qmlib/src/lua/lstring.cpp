@@ -45,15 +45,53 @@ static void linkstr(lua_State* L, TString* ts, lu_hash h) {
   if (tb->nuse > static_cast<lu_hash>(tb->size) && tb->size <= MAX_INT / 2) luaS_resize(L, tb->size * 2);
 }
 
-TString* luaS_newlstr(lua_State* L, const char* str, size_t l) {
+static inline lu_hash hashstr(const char* str, size_t l) {
   lu_hash h = static_cast<lu_hash>(l);  // seed
   size_t step = (l >> 5) + 1;  // if string is too long, don't hash all its chars
   for (size_t l1 = l; l1 >= step; l1 -= step)  // compute hash
     h = h ^ ((h << 5) + (h >> 2) + static_cast<unsigned char>(str[l1 - 1]));
+  return h;
+}
+
+static inline TString* findstr(lua_State* L, const char* str, size_t l, lu_hash h) {
   for (GCObject* o = G(L)->strt.hash[lmod(h, G(L)->strt.size)]; o != nullptr; o = o->gch.next) {
     TString* ts = gcotots(o);
     if (ts->tsv.tt == LUA_TSTRING && ts->tsv.len == l && std::memcmp(str, getstr(ts), l) == 0) return ts;
   }
+  return nullptr;
+}
+
+TString* luaS_newbuffer(lua_State* L, size_t l) {
+  if (l >= MAX_SIZET - sizeof(TString) - 1) luaD_throw(L, LUA_ERRMEM);
+  TString* ts = static_cast<TString*>(luaM_malloc(L, sizestring(l)));
+  ts->tsv.next = nullptr;
+  ts->tsv.len = l;
+  ts->tsv.hash = 0;
+  ts->tsv.marked = 0;
+  ts->tsv.tt = LUA_TSTRING;
+  ts->tsv.reserved = 0;
+  reinterpret_cast<char*>(ts + 1)[l] = '\0';
+  return ts;
+}
+
+TString* luaS_intern(lua_State* L, TString* ts) {
+  const char* str = getstr(ts);
+  size_t l = ts->tsv.len;
+  lu_hash h = hashstr(str, l);
+  TString* old = findstr(L, str, l, h);
+  if (old != nullptr) {
+    luaM_free(L, ts, sizestring(l));
+    return old;
+  }
+  ts->tsv.hash = h;
+  linkstr(L, ts, h);
+  return ts;
+}
+
+TString* luaS_newlstr(lua_State* L, const char* str, size_t l) {
+  lu_hash h = hashstr(str, l);
+  TString* found = findstr(L, str, l, h);
+  if (found != nullptr) return found;
   TString* ts = static_cast<TString*>(luaM_malloc(L, sizestring(l)));
   ts->tsv.len = l;
   ts->tsv.hash = h;

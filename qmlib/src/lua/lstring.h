@@ -25,6 +25,12 @@ Udata* luaS_newudata(lua_State* L, size_t s);
 Udata* luaS_newudatabox(lua_State* L, void* p);
 void luaS_freeall(lua_State* L);
 TString* luaS_newlstr(lua_State* L, const char* str, size_t l);
+// A byte string built in place: luaS_newbuffer gives an unlinked string of
+// l bytes to fill (nothing may raise an error or collect before the next
+// step); luaS_intern links it, or frees it and returns the equal string
+// already there.
+TString* luaS_newbuffer(lua_State* L, size_t l);
+TString* luaS_intern(lua_State* L, TString* ts);
 TString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t units);
 
 #endif

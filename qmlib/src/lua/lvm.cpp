@@ -297,13 +297,17 @@ void luaV_concat(lua_State* L, int total, int last) {
         }
         setsvalue2s(top - n, luaS_newlwstr(L, buffer.data(), buffer.size()));
       } else {
-        std::string buffer;
-        buffer.reserve(tl);
+        // short results are often strings that exist already: build them
+        // aside; long ones are built in place
+        char small[256];
+        TString* res = (tl <= sizeof(small)) ? nullptr : luaS_newbuffer(L, tl);
+        char* dst = (res != nullptr) ? reinterpret_cast<char*>(res + 1) : small;
         for (int i = n; i > 0; i--) {  // concat all strings
           const TString* ts = tsvalue(top - i);
-          buffer.append(getstr(ts), ts->tsv.len);
+          std::memcpy(dst, getstr(ts), ts->tsv.len);
+          dst += ts->tsv.len;
         }
-        setsvalue2s(top - n, luaS_newlstr(L, buffer.data(), buffer.size()));
+        setsvalue2s(top - n, (res != nullptr) ? luaS_intern(L, res) : luaS_newlstr(L, small, tl));
       }
     }
     total -= n - 1;  // got `n' strings to create 1 new
