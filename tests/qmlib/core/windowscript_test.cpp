@@ -45,6 +45,18 @@ public:
     }
 };
 
+// A window that refuses to be initialised.
+bool gRefusedDeleted = false;
+class Refusing : public TWindow {
+public:
+    ~Refusing() override { gRefusedDeleted = true; }
+    bool Init() override { return false; }
+};
+class RefusingFactory : public TWindowFactory {
+public:
+    TWindow* Create(TWindowStyle*) override { return new Refusing; }
+};
+
 } // namespace
 
 class WindowScriptTest : public ScriptTest {};
@@ -307,4 +319,33 @@ TEST_F(WindowScriptTest, FactoriesAndStyles)
     EXPECT_EQ(style.GetNumber("missing", 5), 5);
     EXPECT_EQ(lua_gettop(L), top);
     delete table;
+}
+
+TEST_F(WindowScriptTest, AFailedAdoptionDeletesTheWindowAndKeepsTheParent)
+{
+    mManager->AdoptWindowFactory("refusing", new RefusingFactory);
+    gRefusedDeleted = false;
+    ASSERT_EQ(Run("MakeDialog{ Window{ name='outer', w=300, h=300, Window{ name='bad', factory='refusing',"
+                  " Window{ name='kid', w=5, h=5 } }, Window{ name='after', w=5, h=5 } } }"),
+              "");
+    EXPECT_EQ(Find("bad"), nullptr);
+    EXPECT_EQ(Find("kid")->GetParent(), Find("outer"));
+    EXPECT_EQ(Find("after")->GetParent(), Find("outer"));
+    Tick();
+    EXPECT_TRUE(gRefusedDeleted);
+    EXPECT_EQ(mScript->GetWindowStack().size(), 1u);
+}
+
+TEST_F(WindowScriptTest, PostingToTheParentOfTheTopModal)
+{
+    ASSERT_EQ(Run("PushModal('over') PostMessageToParent(CreateNamedMessage(3, 'up')) PostMessage(CreateCloseMessage())"),
+              "");
+    const std::list<TMessage*>& queue = mManager->GetMessageQueue();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue.front()->GetName(), str("up"));
+    EXPECT_EQ(queue.front()->GetWindow(), mScreen);
+    EXPECT_EQ(queue.back()->GetType(), TMessage::kCloseWindow);
+    EXPECT_EQ(queue.back()->GetName(), mManager->GetTopModalWindow()->GetIdText());
+    Tick();
+    EXPECT_EQ(mManager->GetTopModalWindow(), mScreen);
 }
