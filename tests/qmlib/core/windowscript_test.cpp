@@ -349,3 +349,25 @@ TEST_F(WindowScriptTest, PostingToTheParentOfTheTopModal)
     Tick();
     EXPECT_EQ(mManager->GetTopModalWindow(), mScreen);
 }
+
+TEST_F(WindowScriptTest, WrongArgumentsFromScriptsAreSafe)
+{
+    const char* calls[] = {
+        "CreateButton()", "CreateButton('x')", "CreateText(5)", "CreateTextEdit(nil)", "CreateBitmap(true)",
+        "CreateWindow()", "GenericCreate({})", "GetLabel(nil)", "SetLabel('a')", "SetPosition('a', 'b', 1)",
+        "SetCommand()", "DoSelectLayer('x')", "PushModal(nil)", "PostMessage()", "PostMessageToParent({})",
+        "HandleGetMessage('x')", "CreateNamedMessage('x', 1)", "StartMovie(nil)", "_SetBitmap('a', 'b')",
+        "MakeDialog{ TextEdit{ font={ '', 0 }, w=100, h=20, label='abc' } }",
+        "MakeDialog{ Text{ label='x', w=-5, h=10 } }", "MakeDialog{ Button{ graphics='notatable', w=10, h=10 } }",
+        "MakeDialog{ Button{ graphics={ {}, 5 }, w=10, h=10 } }", "MakeDialog{ 5 }", "ReadFile('no/such/file.lua')",
+        "DisplayDialog({})", "RealSetFocus('nobody')", "DestroyWindow('nobody')",
+    };
+    for (const char* call : calls) {
+        Run(call);  // an error or nothing; never a crash
+        EXPECT_EQ(lua_gettop(L), 0) << call;
+    }
+    // Creators called directly (not through a description command) leave
+    // their window on the parent stack, as with good arguments.
+    EXPECT_GE(mScript->GetWindowStack().size(), 1u);
+    Tick();
+}
