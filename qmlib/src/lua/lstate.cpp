@@ -27,7 +27,7 @@ void* l_alloc(void* block, size_t nsize) {
     std::free(block);
     return nullptr;
   }
-  return std::realloc(block, nsize);
+  return (block == nullptr) ? std::malloc(nsize) : std::realloc(block, nsize);
 }
 
 void stack_init(lua_State* L1, lua_State* L) {
