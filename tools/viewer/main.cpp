@@ -35,33 +35,14 @@ bool WriteShot(const char* path)
     if (!TGLDisplayHandler::GetInstance()->ReadPixels(TRect(0, 0, 800, 600), &pixels,
                                                       TGLDisplayHandler::kFrameShown))
         return false;
-    FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, 800, 600, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<unsigned char> row(800 * 3);
-    for (int y = 0; y < 600; ++y) {
+    return viewer::WritePng(path, 800, 600, PNG_COLOR_TYPE_RGB, [&](int y, unsigned char* row) {
         for (int x = 0; x < 800; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * 800 + x];
             row[x * 3] = static_cast<unsigned char>(p >> 16);
             row[x * 3 + 1] = static_cast<unsigned char>(p >> 8);
             row[x * 3 + 2] = static_cast<unsigned char>(p);
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    });
 }
 
 void Show(TPlatform* platform, const char*)

@@ -15,14 +15,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace viewer {
 
-// Quadrants of 32 by 32: red, green / blue, white; opaque.
-inline bool WriteSpritePng(const std::string& path)
+// Writes an 8-bit PNG of the colour type (RGB or RGBA), asking fill for each
+// row in turn.
+inline bool WritePng(const std::string& path, int width, int height, int colorType,
+                     const std::function<void(int y, unsigned char* row)>& fill)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -35,24 +38,32 @@ inline bool WriteSpritePng(const std::string& path)
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, 64, 64, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<unsigned char> row(64 * 4);
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            const bool right = x >= 32, bottom = y >= 32;
-            unsigned char* p = &row[x * 4];
-            p[0] = right == bottom ? 255 : 0;  // red: top left, bottom right
-            p[1] = right ? 255 : 0;                                          // green: the right half
-            p[2] = bottom ? 255 : 0;                                         // blue: the bottom half
-            p[3] = 255;
-        }
+    std::vector<unsigned char> row(static_cast<size_t>(width) * (colorType == PNG_COLOR_TYPE_RGB ? 3 : 4));
+    for (int y = 0; y < height; ++y) {
+        fill(y, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
+}
+
+// Quadrants of 32 by 32: red, green / blue, white; opaque.
+inline bool WriteSpritePng(const std::string& path)
+{
+    return WritePng(path, 64, 64, PNG_COLOR_TYPE_RGB_ALPHA, [](int y, unsigned char* row) {
+        for (int x = 0; x < 64; ++x) {
+            const bool right = x >= 32, bottom = y >= 32;
+            unsigned char* p = &row[x * 4];
+            p[0] = right == bottom ? 255 : 0;  // red: top left, bottom right
+            p[1] = right ? 255 : 0;            // green: the right half
+            p[2] = bottom ? 255 : 0;           // blue: the bottom half
+            p[3] = 255;
+        }
+    });
 }
 
 // Draws the picture; call between Begin2d and End2d.
