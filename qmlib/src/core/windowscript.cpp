@@ -959,16 +959,21 @@ int TWindowScript::LuaPostMessageToParent(lua_State* L)
 int TWindowScript::LuaHandleGetMessage(lua_State* L)
 {
     // A nil delay (or none) waits for a message without a time-out.
-    if (lua_gettop(L) == 1 && lua_type(L, 1) == LUA_TNUMBER)
-        SetDelay(qmbind::NumberToInt(lua_tonumber(L, 1)), false, true, false);
+    const bool timed = lua_gettop(L) == 1 && lua_type(L, 1) == LUA_TNUMBER;
+    const int delay = timed ? qmbind::NumberToInt(lua_tonumber(L, 1)) : 0;
+    lua_settop(L, 0);
+    lua_pushstring(L, "gYieldResult");
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    // Outside the flow's coroutine this raises the Lua error before the
+    // wait changes anything.
+    const int result = lua_yield(L, 1);
+    if (timed)
+        SetDelay(delay, false, true, false);
     else
         Pause();
     mWaitState = 3;
     mInMessageWait = true;
-    lua_settop(L, 0);
-    lua_pushstring(L, "gYieldResult");
-    lua_gettable(L, LUA_GLOBALSINDEX);
-    return lua_yield(L, 1);
+    return result;
 }
 
 void TWindowScript::PushMessageObject(TMessage* message)

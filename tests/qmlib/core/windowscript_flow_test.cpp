@@ -98,6 +98,16 @@ TEST_F(WindowScriptFlowTest, MessagesWakeTheWaitAndQueueWhileLuaRuns)
     EXPECT_FALSE(mScript->CoroutineActive());
 }
 
+TEST_F(WindowScriptFlowTest, AWaitOutsideTheFlowChangesNothing)
+{
+    StartFlow("HandleGetMessage(100) woke = true");
+    ASSERT_FALSE(mScript->IsPaused());
+    EXPECT_NE(Run("HandleGetMessage()").find("yield"), std::string::npos);
+    EXPECT_FALSE(mScript->IsPaused());  // the flow's time-out still stands
+    Turn(150);
+    EXPECT_EQ(G("woke"), "true");
+}
+
 TEST_F(WindowScriptFlowTest, TimeOutsAndPause)
 {
     StartFlow("a = HandleGetMessage(50); timedOut = (a == nil); "
