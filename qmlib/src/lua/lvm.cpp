@@ -818,7 +818,16 @@ reentry:  // entry point
         if (b != 0) L->top = ra + b - 1;
         if (L->openupval != nullptr && gcotouv(L->openupval)->v >= base) luaF_close(L, base);
         int wanted = ci->nresults;
-        luaD_poscall(L, wanted, ra);
+        {  // as luaD_poscall: move the results down to the function's slot
+          StkId res = ci->func;
+          StkId top = L->top;
+          L->ci = --ci;
+          L->base = ci->base;
+          int w = wanted;
+          for (; w != 0 && ra < top; w--) setobjs2s(res++, ra++);
+          for (; w > 0; w--) setnilvalue(res++);
+          L->top = res;
+        }
         if (--nexeccalls == 0) return;  // was previous function running `here'?
         // else continue the caller (a Lua function)
         if (wanted != LUA_MULTRET) L->top = L->ci->top;
