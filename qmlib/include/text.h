@@ -2,7 +2,6 @@
 #define QM_TEXT_H
 
 #include "color.h"
-#include "luafunction.h"
 #include "str.h"
 #include "window.h"
 

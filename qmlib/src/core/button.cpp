@@ -2,16 +2,13 @@
 
 #include "debug.h"
 #include "iwindowscript.h"
+#include "luafunction.h"
 #include "message.h"
 #include "sound.h"
 #include "texture.h"
+#include "text.h"
 #include "texturedata.h"
 #include "windowmanager.h"
-
-#if __has_include("text.h")
-#include "text.h"
-#define QM_HAVE_TEXT_WINDOW 1
-#endif
 
 #include <algorithm>
 #include <vector>
@@ -304,21 +301,15 @@ void TButton::AddFlags(int flags)
 
 str TButton::GetLabel()
 {
-#ifdef QM_HAVE_TEXT_WINDOW
     if (TText* text = GetCast<TText>(GetChildWindow("label", -1)))
         return text->GetText();
-#endif
     return str();
 }
 
 void TButton::SetLabel(str text)
 {
-#ifdef QM_HAVE_TEXT_WINDOW
     if (TText* window = GetCast<TText>(GetChildWindow("label", -1)))
         window->SetText(text);
-#else
-    (void)text;
-#endif
 }
 
 TButton* TButton::FindDefault(TWindow* root)

@@ -16,11 +16,7 @@
 #include "lstring.h"
 #include "ltable.h"
 #include "ltm.h"
-#if __has_include("lundump.h")
 #include "lundump.h"
-#else
-Proto* luaU_undump(lua_State* L, ZIO* Z, Mbuffer* buff);
-#endif
 #include "lvm.h"
 #include "lzio.h"
 

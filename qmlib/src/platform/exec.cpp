@@ -12,6 +12,7 @@
 #include "soundmanager.h"
 #include "texthook.h"
 #include "texture.h"
+#include "windowscript.h"
 #include "windowsystem.h"
 
 #include <SDL.h>
@@ -34,6 +35,7 @@ void InstallEngineParts()
     RegisterTextureLoader();
     RegisterModelLoader();
     TPlatformHooks::sWindowSystem = TWindowSystem::GetHook();
+    TWindowScript::Install();
     TPlatformHooks::sText = GetEngineTextHook();
     TSoundManager::InstallPlatformHook();
 }
