@@ -14,11 +14,11 @@ struct DumpState {
   lua_State* L;
   lua_Chunkwriter write;
   void* data;
-  int status;
 };
 
+// As in 5.0, the writer's result is not looked at: the whole chunk is always written.
 void DumpBlock(const void* b, size_t size, DumpState* D) {
-  if (D->status == 0 && size > 0) D->status = (*D->write)(D->L, b, size, D->data);
+  if (size > 0) (*D->write)(D->L, b, size, D->data);
 }
 
 void DumpByte(int y, DumpState* D) {
@@ -308,10 +308,9 @@ int luaU_dump(lua_State* L, const Proto* Main, lua_Chunkwriter w, void* data) {
   D.L = L;
   D.write = w;
   D.data = data;
-  D.status = 0;
   DumpHeader(&D);
   DumpFunction(Main, nullptr, &D);
-  return D.status;
+  return 0;
 }
 
 std::string luaU_listing(const Proto* f, bool nested) {

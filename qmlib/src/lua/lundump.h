@@ -10,8 +10,8 @@
 // Loads one precompiled chunk.
 Proto* luaU_undump(lua_State* L, ZIO* Z, Mbuffer* buff);
 
-// Writes a precompiled chunk through w; returns the first nonzero result of
-// the writer (0 when every write succeeded).
+// Writes a precompiled chunk through w. As in 5.0 the writer's results are
+// ignored (the whole chunk is always written); returns 0.
 int luaU_dump(lua_State* L, const Proto* Main, lua_Chunkwriter w, void* data);
 
 // Byte order of the host: 1 for little endian, 0 for big endian.

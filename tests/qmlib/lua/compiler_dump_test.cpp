@@ -129,6 +129,20 @@ TEST(CompilerDump, RoundTrip) {
   EXPECT_TRUE(wide);
 }
 
+TEST(CompilerDump, WriterResultIsIgnored) {
+  // a 5.0 writer may return anything; the whole chunk is still written
+  State s;
+  Proto* f = s.load("x = 1");
+  ASSERT_TRUE(f);
+  std::string out;
+  luaU_dump(s.L, f, [](lua_State*, const void* p, size_t n, void* ud) {
+    static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
+    return 1;
+  }, &out);
+  EXPECT_EQ(out, s.dump(f));
+  EXPECT_TRUE(s.load(out));
+}
+
 TEST(CompilerDump, LoadsOtherByteOrder) {
   State s;
   std::string err;
