@@ -309,8 +309,10 @@ const TObject* luaH_get(Table* t, const TObject* key) {
       return luaH_getstr(t, tsvalue(key));
     case LUA_TNUMBER: {
       lua_Number n = nvalue(key);
-      int k = static_cast<int>(n);
-      if (n >= INT_MIN && n <= INT_MAX && static_cast<lua_Number>(k) == n) return luaH_getnum(t, k);
+      if (n >= INT_MIN && n <= INT_MAX) {  // convert only what fits
+        int k = static_cast<int>(n);
+        if (static_cast<lua_Number>(k) == n) return luaH_getnum(t, k);
+      }
       return luaH_getany(t, key);
     }
     default:

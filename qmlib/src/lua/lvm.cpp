@@ -394,9 +394,24 @@ static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, 
 
 // Array-part slot of a number key, or null.
 static inline TObject* arrayslot(Table* h, lua_Number n) {
+  if (!(n >= 1 && n <= h->sizearray)) return nullptr;  // also refuses NaN before any conversion
   int ik = static_cast<int>(n);
-  if (static_cast<lua_Number>(ik) == n && static_cast<unsigned int>(ik - 1) < static_cast<unsigned int>(h->sizearray))
-    return &h->array[ik - 1];
+  if (static_cast<lua_Number>(ik) == n) return &h->array[ik - 1];
+  return nullptr;
+}
+
+// t[key] for a table when no metamethod function is involved: keys absent
+// from t are looked up through up to two `__index' tables (the usual class
+// pattern). Null when the general path must decide.
+static inline const TObject* getfast(lua_State* L, Table* h, const TObject* key) {
+  for (int depth = 0; depth < 3; depth++) {
+    const TObject* v = ttisstring(key) ? luaH_getstr(h, tsvalue(key)) : luaH_get(h, key);
+    if (!ttisnil(v)) return v;
+    const TObject* tm = fasttm(L, h->metatable, TM_INDEX);
+    if (tm == nullptr) return v;
+    if (!ttistable(tm)) return nullptr;
+    h = hvalue(tm);
+  }
   return nullptr;
 }
 
@@ -505,14 +520,9 @@ reentry:  // entry point
         TObject* rc = RKC(i);
         if (ttistable(rb)) {
           Table* h = hvalue(rb);
-          const TObject* v;
-          if (ttisnumber(rc)) {  // array part first
-            v = arrayslot(h, nvalue(rc));
-            if (v == nullptr) v = luaH_get(h, rc);
-          } else {
-            v = (ttisstring(rc)) ? luaH_getstr(h, tsvalue(rc)) : luaH_get(h, rc);
-          }
-          if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
+          const TObject* v = ttisnumber(rc) ? arrayslot(h, nvalue(rc)) : nullptr;  // array part first
+          if (v == nullptr || ttisnil(v)) v = getfast(L, h, rc);
+          if (v != nullptr) {
             setobj2s(ra, v);
             vmbreak;
           }
@@ -580,9 +590,8 @@ reentry:  // entry point
         TObject* rc = RKC(i);
         setobjs2s(ra + 1, rb);
         if (ttistable(rb)) {
-          Table* h = hvalue(rb);
-          const TObject* v = ttisstring(rc) ? luaH_getstr(h, tsvalue(rc)) : luaH_get(h, rc);
-          if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
+          const TObject* v = getfast(L, hvalue(rb), rc);
+          if (v != nullptr) {
             setobj2s(ra, v);
             vmbreak;
           }
