@@ -17,11 +17,15 @@ case "${1:-}" in
   test)
     cmake -S "$top" -B "$top/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON >/dev/null
     cmake --build "$top/build/test" -- -j"$jobs"
-    cd "$top/build/test"
+    # Short fuzz runs of the readers and the Lua loader (libFuzzer needs clang).
+    CC=clang CXX=clang++ cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON >/dev/null
+    cmake --build "$top/build/fuzz" --target fuzz_targets -- -j"$jobs" >/dev/null
     export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
     export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    (cd "$top/build/fuzz" && ctest -L fuzz --output-on-failure --timeout 300 -j"$jobs")
+    cd "$top/build/test"
     ctest --output-on-failure --timeout 300 -j"$jobs"
     ;;
   *)

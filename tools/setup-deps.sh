@@ -9,6 +9,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libogg-dev libvorbis-dev vorbis-tools
   libgtest-dev
+  clang libclang-rt-14-dev
   libcurl4-openssl-dev
   lua5.1
   libfreetype-dev fonts-dejavu-core
