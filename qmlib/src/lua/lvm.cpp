@@ -400,21 +400,6 @@ static inline TObject* arrayslot(Table* h, lua_Number n) {
   return nullptr;
 }
 
-// t[key] for a table when no metamethod function is involved: keys absent
-// from t are looked up through up to two `__index' tables (the usual class
-// pattern). Null when the general path must decide.
-static inline const TObject* getfast(lua_State* L, Table* h, const TObject* key) {
-  for (int depth = 0; depth < 3; depth++) {
-    const TObject* v = ttisstring(key) ? luaH_getstr(h, tsvalue(key)) : luaH_get(h, key);
-    if (!ttisnil(v)) return v;
-    const TObject* tm = fasttm(L, h->metatable, TM_INDEX);
-    if (tm == nullptr) return v;
-    if (!ttistable(tm)) return nullptr;
-    h = hvalue(tm);
-  }
-  return nullptr;
-}
-
 // Dispatch: a table of label addresses where the compiler has them (GNU C
 // extension), else a plain switch.
 #if defined(__GNUC__) && !defined(LUA_NO_JUMPTABLE)
@@ -520,9 +505,14 @@ reentry:  // entry point
         TObject* rc = RKC(i);
         if (ttistable(rb)) {
           Table* h = hvalue(rb);
-          const TObject* v = ttisnumber(rc) ? arrayslot(h, nvalue(rc)) : nullptr;  // array part first
-          if (v == nullptr || ttisnil(v)) v = getfast(L, h, rc);
-          if (v != nullptr) {
+          const TObject* v;
+          if (ttisnumber(rc)) {  // array part first
+            v = arrayslot(h, nvalue(rc));
+            if (v == nullptr) v = luaH_get(h, rc);
+          } else {
+            v = (ttisstring(rc)) ? luaH_getstr(h, tsvalue(rc)) : luaH_get(h, rc);
+          }
+          if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
             setobj2s(ra, v);
             vmbreak;
           }
@@ -590,8 +580,9 @@ reentry:  // entry point
         TObject* rc = RKC(i);
         setobjs2s(ra + 1, rb);
         if (ttistable(rb)) {
-          const TObject* v = getfast(L, hvalue(rb), rc);
-          if (v != nullptr) {
+          Table* h = hvalue(rb);
+          const TObject* v = ttisstring(rc) ? luaH_getstr(h, tsvalue(rc)) : luaH_get(h, rc);
+          if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
             setobj2s(ra, v);
             vmbreak;
           }
