@@ -25,8 +25,11 @@ void luaK_nil(FuncState* fs, int from, int n) {
   luaK_codeABC(fs, OP_LOADNIL, from, from + n - 1, 0);  // else no optimization
 }
 
+static void removevalues(FuncState* fs, int list);
+
 int luaK_jump(FuncState* fs) {
   int jpc = fs->jpc;  // save list of jumps to here
+  removevalues(fs, jpc);  // they lead on through this jump, without a value
   fs->jpc = NO_JUMP;
   int j = luaK_codeAsBx(fs, OP_JMP, 0, NO_JUMP);
   luaK_concat(fs, &j, jpc);  // keep them on hold
@@ -82,6 +85,15 @@ static int need_value(FuncState* fs, int list, int cond) {
 static void patchtestreg(Instruction* i, int reg) {
   if (reg == NO_REG) reg = GETARG_B(*i);
   SETARG_A(*i, reg);
+}
+
+// Makes the TEST jumps of a list yield no value: after a `not', or once they
+// only lead to a position, their tested value is not the expression's value.
+static void removevalues(FuncState* fs, int list) {
+  for (; list != NO_JUMP; list = luaK_getjump(fs, list)) {
+    Instruction* i = getjumpcontrol(fs, list);
+    if (valuetest(*i)) patchtestreg(i, NO_REG);
+  }
 }
 
 static void luaK_patchlistaux(FuncState* fs, int list, int ttarget, int treg, int ftarget, int freg,
@@ -430,15 +442,6 @@ void luaK_goiffalse(FuncState* fs, expdesc* e) {
       break;
   }
   luaK_concat(fs, &e->t, pc);  // insert last jump in `t' list
-}
-
-// Makes the TEST jumps of a list yield no value: after a `not' their
-// tested value is not the value of the expression.
-static void removevalues(FuncState* fs, int list) {
-  for (; list != NO_JUMP; list = luaK_getjump(fs, list)) {
-    Instruction* i = getjumpcontrol(fs, list);
-    if (valuetest(*i)) patchtestreg(i, NO_REG);
-  }
 }
 
 static void codenot(FuncState* fs, expdesc* e) {

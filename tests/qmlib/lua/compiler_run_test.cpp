@@ -78,6 +78,9 @@ TEST(CompilerRun, Statements) {
       {"local a local t = {} put(not (not a or g), not not (a or false), not not (t or 1), not (not t and 1), "
        "not not (2 and t or a))",
        "false false true true true"},
+      // a jump pending at a constant operand of `or' must not carry its tested value along
+      {"local x put(((1 or 3) and not not 2 or {}), ((x or 3) and not not 2), (1 and not not 2 or 5))",
+       "true true true"},
   };
   Runner r;
   for (const Case& c : cases) EXPECT_EQ(r.run(std::string(kPut) + c.src), c.out) << c.src;
