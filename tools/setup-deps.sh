@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libgl-dev libgl1-mesa-dri
+  libsdl2-dev libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libogg-dev libvorbis-dev vorbis-tools
   libgtest-dev
@@ -13,7 +13,7 @@ packages=(
   libcurl4-openssl-dev
   lua5.1
   libfreetype-dev fonts-dejavu-core
-  python3-cairo python3-pil python3-numpy
+  python3 python3-cairo python3-pil python3-numpy
 )
 
 missing=()
