@@ -2,20 +2,18 @@
 #include "qmhiscores.h"
 
 #include "debug.h"
+#include "filereplace.h"
 #include "hiscoredata.h"
 #include "xmlnode.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const char kScoreFile[] = "hiscore.dat";
-const char kTempSuffix[] = ".tmp";
 const char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
 const int kChecksumPart = 8;
 const size_t kMaxAddress = 511;
@@ -191,33 +189,7 @@ bool TQmHiscores::SaveScores()
     }
     d->cipher->EncryptBinary(sum, 4, file.data() + cipherLength, kChecksumPart, false);
 
-    const std::string path = GetDataPath().c_str();
-    const std::string temp = path + kTempSuffix;
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-        WriteDbg("HiScores: cannot write %s: %s", temp.c_str(), std::strerror(errno));
-        return false;
-    }
-    int err = 0;
-    errno = 0;
-    if (std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fflush(f) != 0 ||
-        fsync(fileno(f)) != 0)
-        err = errno ? errno : EIO;
-    if (std::fclose(f) != 0 && err == 0)
-        err = errno ? errno : EIO;
-    if (err != 0) {
-        WriteDbg("HiScores: writing %s failed: %s", temp.c_str(), std::strerror(err));
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (sBeforeRename)
-        sBeforeRename(temp.c_str());
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        WriteDbg("HiScores: cannot replace %s: %s", path.c_str(), std::strerror(errno));
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFile(GetDataPath().c_str(), file.data(), file.size(), "HiScores", sBeforeRename);
 }
 
 void TQmHiscores::ReadConfigFiles()

@@ -3,8 +3,8 @@
 #include "debug.h"
 #include "directorysearch.h"
 #include "encrypt.h"
+#include "filereplace.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,6 @@ namespace {
 
 const char kInstallFile[] = "assets/install.txt";
 const char kFileName[] = "prefs.dat";
-const char kTempSuffix[] = ".tmp";
 
 void (*sBeforeRename)(const char*) = nullptr;
 
@@ -230,34 +229,8 @@ bool TPrefs::SavePrefs()
         text = outer.AsString();
     }
 
-    const std::string path = mPath.c_str();
-    const std::string temp = path + kTempSuffix;
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-        WriteDbg("Prefs: cannot write %s: %s", temp.c_str(), std::strerror(errno));
-        return false;
-    }
-    // The new file must be whole on disk before it replaces the old one.
-    const size_t n = static_cast<size_t>(text.length()) + 1;  // with the zero byte
-    int err = 0;
-    errno = 0;
-    if (std::fwrite(text.c_str(), 1, n, f) != n || std::fflush(f) != 0 || fsync(fileno(f)) != 0)
-        err = errno ? errno : EIO;
-    if (std::fclose(f) != 0 && err == 0)
-        err = errno ? errno : EIO;
-    if (err != 0) {
-        WriteDbg("Prefs: writing %s failed: %s", temp.c_str(), std::strerror(err));
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (sBeforeRename)
-        sBeforeRename(temp.c_str());
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        WriteDbg("Prefs: cannot replace %s: %s", path.c_str(), std::strerror(errno));
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    // With the zero byte that ends the file.
+    return ReplaceFile(mPath.c_str(), text.c_str(), static_cast<size_t>(text.length()) + 1, "Prefs", sBeforeRename);
 }
 
 int TPrefs::GetNumUsers()
