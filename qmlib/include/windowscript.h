@@ -103,6 +103,8 @@ private:
     void AdoptFactories(TWindowManager* manager);
     // Checks the state and the description argument; leaves the table on top.
     bool BeginCreator(lua_State* L, int line);
+    // The description's "font" key, or the creators' default font.
+    TFontDesc GetFontTag();
     // Asks the named factory for a window; *found tells whether there is one.
     TWindow* CreateByFactory(lua_State* L, str factory, bool* found);
     // Keeps the parent stack balanced for a description that made no window.

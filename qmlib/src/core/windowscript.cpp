@@ -598,17 +598,23 @@ int TWindowScript::LuaCreateWindow(lua_State* L)
     return 0;
 }
 
-int TWindowScript::LuaCreateText(lua_State* L)
+TFontDesc TWindowScript::GetFontTag()
 {
-    if (!BeginCreator(L, 643))
-        return 0;
-    const int top = lua_gettop(L);
     TFontDesc font;
     font.name = "font.mvec";
     font.size = 16;
     font.color = TColor(0, 1, 0, 1);
     if (GetTag("font", true))
         font = PopFont();
+    return font;
+}
+
+int TWindowScript::LuaCreateText(lua_State* L)
+{
+    if (!BeginCreator(L, 643))
+        return 0;
+    const int top = lua_gettop(L);
+    const TFontDesc font = GetFontTag();
     const str name = TScript::GetString("name", "");
     str label = TScript::GetString("label", "");
     const int defflags = static_cast<int>(GetNumber("defflags", 0));
@@ -686,12 +692,7 @@ int TWindowScript::LuaCreateTextEdit(lua_State* L)
     if (!BeginCreator(L, 735))
         return 0;
     const int top = lua_gettop(L);
-    TFontDesc font;
-    font.name = "font.mvec";
-    font.size = 16;
-    font.color = TColor(0, 1, 0, 1);
-    if (GetTag("font", true))
-        font = PopFont();
+    const TFontDesc font = GetFontTag();
     const str label = TScript::GetString("label", "");
     const bool password = GetBool("password", false);
     const int length = static_cast<int>(GetNumber("length", 10));
