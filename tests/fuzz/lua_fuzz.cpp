@@ -1,7 +1,9 @@
-// libFuzzer target for our Lua's chunk loader: every input is compiled as
-// source text, and, when it compiles, dumped, reloaded and dumped again (the
-// two dumps must agree). The same bytes behind the binary signature go
-// through the chunk loader, which must refuse damage cleanly.
+// libFuzzer target for our Lua's chunk loader. An input that starts with the
+// binary signature is a precompiled chunk: the loader must refuse damage
+// cleanly, and a chunk it accepts must dump again to a chunk that loads.
+// Any other input is compiled as source text and, when it compiles, dumped,
+// reloaded and dumped again (the two dumps must agree); the same bytes
+// behind the binary signature then go through the chunk loader too.
 
 #include "lauxlib.h"
 #include "lua.h"
@@ -33,6 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     lua_State* L = lua_open();
     const char* text = reinterpret_cast<const char*>(data);
+
+    if (size > 0 && data[0] == 0x1B) {
+        if (luaL_loadbuffer(L, text, size, "=chunk") == 0) {
+            const std::string again = Dump(L);
+            lua_pop(L, 1);
+            if (!again.empty() && luaL_loadbuffer(L, again.data(), again.size(), "=again") != 0) {
+                std::fprintf(stderr, "lua_fuzz: a reloaded chunk dumps to one that does not load: %s\n",
+                             lua_tostring(L, -1));
+                std::abort();
+            }
+        }
+        lua_close(L);
+        return 0;
+    }
 
     if (luaL_loadbuffer(L, text, size, "=fuzz") == 0) {
         const std::string first = Dump(L);

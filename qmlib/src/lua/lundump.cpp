@@ -379,7 +379,9 @@ void LoadHeader(LoadState* S) {
   TestSize(S, SIZE_C, "C");
   TestSize(S, sizeof(lua_Number), "number");
   lua_Number x = LoadNumber(S);
-  if (static_cast<long>(x) != static_cast<long>(TEST_NUMBER)) error(S, "unknown number format");
+  // Compared as whole numbers, as 5.0 does; a value out of range (or NaN) is no test number.
+  if (!(x > -2147483648.0 && x < 2147483648.0) || static_cast<long>(x) != static_cast<long>(TEST_NUMBER))
+    error(S, "unknown number format");
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ TEST(CompilerDump, ForeignChunks) {
       {7, 8, "virtual machine mismatch in test: size of size_t is 4 but read 8"},
       {9, 7, "virtual machine mismatch in test: size of OP is 6 but read 7"},
       {20, 0x7f, "unknown number format in test"},
+      {21, 0x7f, "unknown number format in test"},  // far outside any integer range
   };
   for (const Case& c : cases) {
     std::string bad = d;
