@@ -39,25 +39,20 @@ int str_sub(lua_State* L) {
   return 1;
 }
 
-int str_lower(lua_State* L) {
+// The string argument with every byte mapped through convert.
+int mapBytes(lua_State* L, int (*convert)(int)) {
   size_t l;
   luaL_Buffer b;
   const char* s = luaL_checklstring(L, 1, &l);
   luaL_buffinit(L, &b);
-  for (size_t i = 0; i < l; i++) luaL_putchar(&b, tolower(uchar(s[i])));
+  for (size_t i = 0; i < l; i++) luaL_putchar(&b, convert(uchar(s[i])));
   luaL_pushresult(&b);
   return 1;
 }
 
-int str_upper(lua_State* L) {
-  size_t l;
-  luaL_Buffer b;
-  const char* s = luaL_checklstring(L, 1, &l);
-  luaL_buffinit(L, &b);
-  for (size_t i = 0; i < l; i++) luaL_putchar(&b, toupper(uchar(s[i])));
-  luaL_pushresult(&b);
-  return 1;
-}
+int str_lower(lua_State* L) { return mapBytes(L, tolower); }
+
+int str_upper(lua_State* L) { return mapBytes(L, toupper); }
 
 int str_rep(lua_State* L) {
   size_t l;
