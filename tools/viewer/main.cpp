@@ -1,7 +1,7 @@
 // Shows the engine's test picture in a window: a fill, a sprite loaded from
 // a PNG file, the sprite turned, two lines of rich text, and a customer from
-// the asset tree playing an animation. Closes on the window's close button or
-// Ctrl-C.
+// the asset tree playing an animation; a button sound plays once at the start.
+// Closes on the window's close button or Ctrl-C.
 //
 //   qm_viewer [--fullscreen] [--frames N] [--shot picture.png]
 //
@@ -10,6 +10,7 @@
 #include "testpicture.h"
 
 #include "animation.h"
+#include "sound.h"
 #include "debug.h"
 #include "event.h"
 #include "gldisplayhandler.h"
@@ -68,6 +69,10 @@ void Show(TPlatform* platform, const char*)
         customer.Play("ReadMenu");
     else
         WriteDbg("The customer animation did not load");
+
+    std::shared_ptr<TSound> click = TSound::Get("audio/sfx/button_click.ogg", true, 1000);
+    if (!click || click->Play(false) < 0)
+        WriteDbg("The sound did not play");
 
     TEvent e;
     for (int frame = 0; gFrames < 0 || frame < gFrames;) {
