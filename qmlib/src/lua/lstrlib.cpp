@@ -821,6 +821,34 @@ int badCode(lua_State* L, int arg, char c) {
 
 const char kPackCodes[] = "bcBhHilILfdnAzpPa";
 
+// Reads the next code of a pack or unpack format with its optional w prefix;
+// byte-order settings and separators (and any count after them) are applied
+// and passed over. Returns false at the end of the format; a final w ends it.
+bool nextCode(const char* f, size_t fl, size_t* i, ByteOrder* order, char* code, bool* wide) {
+  while (*i < fl) {
+    char c = f[(*i)++];
+    *wide = false;
+    if (c == 'w') {
+      if (*i >= fl) return false;
+      c = f[(*i)++];
+      *wide = strchr("AzpPa", c) != NULL;
+    }
+    switch (c) {
+      case '<': order->little = true; break;
+      case '>': order->little = false; break;
+      case '=': order->little = hostIsLittle(); break;
+      case ' ':
+      case ',':
+        break;
+      default:
+        *code = c;
+        return true;
+    }
+    readCount(f, fl, i);
+  }
+  return false;
+}
+
 int str_pack(lua_State* L) {
   size_t fl;
   const char* f = luaL_checklstring(L, 1, &fl);
@@ -832,22 +860,10 @@ int str_pack(lua_State* L) {
   long blockSize = 0;
   int pad = 0;
   size_t i = 0;
-  while (i < fl) {
-    char c = f[i++];
-    bool wide = false;
-    if (c == 'w') {
-      if (i >= fl) break;  // a final w ends the format
-      c = f[i++];
-      wide = strchr("AzpPa", c) != NULL;
-    }
+  char c;
+  bool wide;
+  while (nextCode(f, fl, &i, &order, &c, &wide)) {
     switch (c) {
-      case '<': order.little = true; readCount(f, fl, &i); continue;
-      case '>': order.little = false; readCount(f, fl, &i); continue;
-      case '=': order.little = hostIsLittle(); readCount(f, fl, &i); continue;
-      case ' ':
-      case ',':
-        readCount(f, fl, &i);
-        continue;
       case '@':
         if (blockState == 0) {  // open the block: size, then an optional pad byte
           blockSize = readCount(f, fl, &i);
@@ -971,26 +987,10 @@ int str_unpack(lua_State* L) {
   int nvalues = 0;
   size_t i = 0;
   bool done = false;
-  while (i < fl && !done) {
-    char c = f[i++];
-    bool wide = false;
-    if (c == 'w') {
-      if (i >= fl) break;
-      c = f[i++];
-      wide = strchr("AzpPa", c) != NULL;
-    }
-    switch (c) {
-      case '<': order.little = true; readCount(f, fl, &i); continue;
-      case '>': order.little = false; readCount(f, fl, &i); continue;
-      case '=': order.little = hostIsLittle(); readCount(f, fl, &i); continue;
-      case ' ':
-      case ',':
-        readCount(f, fl, &i);
-        continue;
-      default:
-        if (c == '\0' || strchr(kPackCodes, c) == NULL) return badCode(L, 2, c);
-        break;
-    }
+  char c;
+  bool wide;
+  while (!done && nextCode(f, fl, &i, &order, &c, &wide)) {
+    if (c == '\0' || strchr(kPackCodes, c) == NULL) return badCode(L, 2, c);
     long count = readCount(f, fl, &i);
     if (count <= 0) count = 1;
     long reps = (c == 'A') ? 1 : count;  // for A the count is the length
