@@ -125,7 +125,8 @@ void TWindowManager::AdoptWindowFactory(str name, TWindowFactory* factory)
 
 TWindowFactory* TWindowManager::GetWindowFactory(str name)
 {
-    return mFactories[name];
+    auto found = mFactories.find(name);
+    return found == mFactories.end() ? nullptr : found->second;
 }
 
 // ---- modal stack ----

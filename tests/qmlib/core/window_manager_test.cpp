@@ -422,6 +422,15 @@ TEST_F(WindowManagerTest, Factories)
     EXPECT_EQ(gFactoriesAlive, 1);
     TWindow* made = mManager->GetWindowFactory("_thing")->Create(nullptr);
     delete made;
+
+    // Looking names up registers nothing.
+    const int registered = mManager->WindowFactoryCount();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(mManager->GetWindowFactory(str::getFormatted("_missing%d", i)), nullptr);
+    EXPECT_EQ(mManager->WindowFactoryCount(), registered);
+    mManager->AdoptWindowFactory("_missing0", new CountingFactory);
+    EXPECT_NE(mManager->GetWindowFactory("_missing0"), nullptr);
+    EXPECT_EQ(mManager->WindowFactoryCount(), registered + 1);
 }
 
 TEST(WindowManagerAlone, TearDownWithWindowsAndMessages)
