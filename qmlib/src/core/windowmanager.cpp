@@ -441,8 +441,6 @@ void TWindowManager::HandleEvent(TEvent* event)
     if (!event)
         return;
     const int type = event->type;
-    if (type == 2)
-        return;
     if (type == TEvent::kEventReleaseRenderTarget)
         mRenderTarget.reset();
     TPlatform* platform = TPlatform::GetInstance();
