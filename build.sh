@@ -20,7 +20,8 @@ case "${1:-}" in
     # Short fuzz runs of the readers and the Lua loader (libFuzzer needs clang).
     CC=clang CXX=clang++ cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON >/dev/null
     cmake --build "$top/build/fuzz" --target fuzz_targets -- -j"$jobs" >/dev/null
-    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+    # A GL test that finds no display fails instead of skipping.
+    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QM_REQUIRE_GL=1
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
     export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -230,7 +230,7 @@ TEST_F(GLTest, TheCursorIsDrawnWithItsHotSpotOnTheMouseWhileActive)
     mDisplay->UpdateMouse(400, 300);
     const TPoint mouse = mDisplay->GetMouse();
     if (mouse != TPoint(400, 300))
-        GTEST_SKIP() << "the pointer cannot be placed here (" << mouse.x << ", " << mouse.y << ")";
+        QM_GL_UNAVAILABLE("the pointer cannot be placed here (" << mouse.x << ", " << mouse.y << ")");
     mPlatform->SetCursor(arrow, TPoint(8, 8));
 
     ASSERT_TRUE(mPlatform->BeginDraw(false));
@@ -333,7 +333,7 @@ TEST_F(GLTest, AWiderWindowShowsTheFrameBetweenBars)
     window->GetDrawableSize(&w, &h);
     if (w != 1000 || h != 600) {
         mPlatform->SetDisplay(800, 600, false);
-        GTEST_SKIP() << "the window keeps " << w << " by " << h;
+        QM_GL_UNAVAILABLE("the window keeps " << w << " by " << h);
     }
     Begin();
     Fill(0, 0, 800, 600, kRed);
