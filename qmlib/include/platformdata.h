@@ -5,6 +5,7 @@
 #include "str.h"
 #include "tasklist.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -92,6 +93,9 @@ public:
     uint32_t mSleepTime;               // grows while inactive
     bool mHidden;                      // minimised while full screen
     bool mQuitSent;                    // the quit record has been queued
+    // What each key (codes 0 to 255) typed at its last key-down, for its
+    // key-up; 0 when nothing is known.
+    std::array<int, 256> mKeyTyped{};
 };
 
 // Makes the next GetEvent return the quit record; safe in a signal handler.

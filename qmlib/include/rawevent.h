@@ -7,7 +7,7 @@
 struct TRawEvent {
     enum EKind {
         kOther = 0,        // of no interest: becomes an idle record
-        kKeyDown,          // key pressed or repeated; key, ctrl
+        kKeyDown,          // key pressed or repeated; key, ctrl, text (what it typed, when known)
         kKeyUp,            // key released; key
         kText,             // text typed; text (UTF-8)
         kMouseDown,        // button, x, y
@@ -49,7 +49,10 @@ struct TRawEvent {
     int button = 0;
     int x = 0, y = 0;       // the mouse in the drawn frame's coordinates
     int wheelX = 0, wheelY = 0;
-    char text[32] = {};     // zero-terminated
+    // Zero-terminated UTF-8. A key-down carries the text that the key typed
+    // when the system tells it at once (empty otherwise, e.g. with Control);
+    // that text still comes as a text event of its own.
+    char text[32] = {};
 };
 
 #endif

@@ -99,6 +99,19 @@ int DecodeLatin1(const char* text, int* out, int max)
     return n;
 }
 
+// The printable character a key-down typed (Shift+1 gives '!'), as a signed
+// byte; 0 when its text is not exactly one such character.
+int TypedChar(const TRawEvent& event)
+{
+    if (!CharComesAsText(event.key))
+        return 0;
+    int chars[2];
+    if (DecodeLatin1(event.text, chars, 2) != 1)
+        return 0;
+    const int c = chars[0];
+    return CharComesAsText(c & 0xFF) ? c : 0;
+}
+
 } // namespace
 
 void RequestQuit()
@@ -140,13 +153,27 @@ int TPlatformData::QueueEvent(const TRawEvent& event)
             break;
         if (!CharComesAsText(event.key))
             mEvents.push_back(TEvent(TEvent::kEventChar, c, at));
+        // The typed character when known, else the key's own.
+        const int typed = TypedChar(event);
+        if (event.key >= 0 && event.key <= 255)
+            mKeyTyped[static_cast<size_t>(event.key)] = typed;
+        if (typed)
+            c = typed;
         mEvents.push_back(TEvent(TEvent::kEventKeyDown, Upper(c), at, event.ctrl ? TEvent::kModifierCommand : 0));
         break;
     }
     case TRawEvent::kKeyUp: {
         int c;
-        if (KeyChar(event.key, &c))
-            mEvents.push_back(TEvent(TEvent::kEventKeyUp, Upper(c), at));
+        if (!KeyChar(event.key, &c))
+            break;
+        // A key comes up as what it typed going down.
+        if (event.key >= 0 && event.key <= 255) {
+            int& typed = mKeyTyped[static_cast<size_t>(event.key)];
+            if (typed)
+                c = typed;
+            typed = 0;
+        }
+        mEvents.push_back(TEvent(TEvent::kEventKeyUp, Upper(c), at));
         break;
     }
     case TRawEvent::kText: {

@@ -63,6 +63,15 @@ void Convert(const SDL_Event& e, TRawEvent* out)
         out->kind = e.type == SDL_KEYDOWN ? TRawEvent::kKeyDown : TRawEvent::kKeyUp;
         out->key = MapKey(e.key.keysym.sym);
         out->ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        if (e.type == SDL_KEYDOWN) {
+            // The text a key types is queued right behind its key-down.
+            SDL_Event next;
+            if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                next.type == SDL_TEXTINPUT) {
+                std::strncpy(out->text, next.text.text, sizeof(out->text) - 1);
+                out->text[sizeof(out->text) - 1] = '\0';
+            }
+        }
         MousePosition(out);
         break;
     case SDL_TEXTINPUT:

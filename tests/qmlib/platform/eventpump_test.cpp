@@ -153,6 +153,65 @@ TEST(EventTranslatorTest, RawEventsBecomeRecordsNewestFirst)
     }
 }
 
+TEST(EventTranslatorTest, KeysCarryTheCharacterTheyTypedUpperCased)
+{
+    // A key-down with the text it typed (empty: none known), then its text
+    // event when there is one, then its key-up.
+    struct Case {
+        const char* what;
+        int key;
+        const char* typed;
+        bool ctrl;
+        int down, up;
+    };
+    const Case cases[] = {
+        {"shift 1", '1', "!", false, '!', '!'},
+        {"shift a", 'a', "A", false, 'A', 'A'},
+        {"a", 'a', "a", false, 'A', 'A'},
+        {"shift semicolon", ';', ":", false, ':', ':'},
+        {"altgr e", 'e', "\xE2\x82\xAC", false, 'E', 'E'},        // the euro sign has no byte: the key's own
+        {"latin-1 typed", '2', "\xC2\xB2", false, -78, -78},      // superscript two
+        {"e-acute", 'e', "\xC3\xA9", false, -23, -23},             // not upper-cased (C locale)
+        {"two characters", 'e', "'e", false, 'E', 'E'},
+        {"control", 'v', "", true, 'V', 'V'},
+        {"no text known", '1', "", false, '1', '1'},
+    };
+    for (const Case& c : cases) {
+        TPlatformData data;
+        TRawEvent down = Key(TRawEvent::kKeyDown, c.key, c.ctrl);
+        std::strncpy(down.text, c.typed, sizeof(down.text) - 1);
+        std::vector<Rec> recs;
+        data.QueueEvent(down);
+        for (const Rec& r : Drain(data))
+            recs.push_back(r);
+        if (c.typed[0]) {
+            data.QueueEvent(Text(c.typed));
+            Drain(data);
+        }
+        data.QueueEvent(Key(TRawEvent::kKeyUp, c.key));
+        for (const Rec& r : Drain(data))
+            recs.push_back(r);
+        EXPECT_EQ(Show(recs), Show({{12, c.down, 7, 9, c.ctrl ? 2 : 0}, {13, c.up, 7, 9, 0}})) << c.what;
+    }
+
+    // Shift let go first: the key still comes up as what it typed; the
+    // next press without text is the plain key again.
+    TPlatformData data;
+    TRawEvent down = Key(TRawEvent::kKeyDown, '1');
+    std::strncpy(down.text, "!", sizeof(down.text) - 1);
+    data.QueueEvent(down);
+    data.QueueEvent(Key(TRawEvent::kKeyDown, TRawEvent::kKeyNoChar));
+    data.QueueEvent(Key(TRawEvent::kKeyUp, '1'));
+    data.QueueEvent(Key(TRawEvent::kKeyDown, '1'));
+    data.QueueEvent(Key(TRawEvent::kKeyUp, '1'));
+    std::vector<Rec> recs = Drain(data);
+    std::vector<int> details;
+    for (auto r = recs.rbegin(); r != recs.rend(); ++r)
+        if (r->type != kIdle)
+            details.push_back(r->detail);
+    EXPECT_EQ(details, (std::vector<int>{'!', '!', '1', '1'}));
+}
+
 TEST(EventTranslatorTest, ActivationFollowsFocus)
 {
     TPlatformData data;
