@@ -99,7 +99,7 @@ void TAnimationData::LayeredAnimationInfo::SetScrob(int id, int layer, int bitma
         s = found->second;
         mDrawOrder.erase(s);
     } else {
-        QM_ASSERT_AT(!mScrobs.empty(), "!mScrobs.empty()", "qmlib/devel/src/animation", 376);
+        QM_ASSERT_AT(!mScrobs.empty(), "!mScrobs.empty()", __FILE__, __LINE__);
         if (mScrobs.empty())
             return;
         s = mScrobs.back();
@@ -277,7 +277,7 @@ void TAnimation::SetLayerFrame(int layer, int frame)
     if (!ValidLayer(info, layer, "lframe"))
         return;
     QM_ASSERT_AT(info->mLayers[static_cast<size_t>(layer)], "mData->LayerInfo()->mLayers[layer]",
-                 "qmlib/devel/src/animation", 816);
+                 __FILE__, __LINE__);
     info->mLayerFrames[static_cast<size_t>(layer)] = frame - 1;
 }
 

@@ -98,7 +98,7 @@ TLuaTable::TLuaTable(lua_State* state) : TLuaObjectWrapper(state)
     if (!mState)
         return;
     Push();
-    QM_ASSERT_AT(lua_istable(mState, -1), "lua_istable(state,-1)", "qmlib/src/core/luatable", 35);
+    QM_ASSERT_AT(lua_istable(mState, -1), "lua_istable(state,-1)", __FILE__, __LINE__);
     lua_pop(mState, 1);
 }
 

@@ -102,7 +102,7 @@ void TScript::LuaInit()
 int TScript::LuaError(lua_State* L)
 {
     WriteDbg("Lua error: %s", TextOf(L, -1).c_str());
-    QM_ASSERT_AT(false, "0", "qmlib/src/core/script", 38);
+    QM_ASSERT_AT(false, "0", __FILE__, __LINE__);
     return 0;
 }
 
@@ -417,11 +417,11 @@ bool TScript::GetBool(const char* name, bool def)
     case LUA_TSTRING:
         WriteDbg("PopBool used on lua string %s", TextOf(L, -1).c_str());
         QM_ASSERT_AT(false, "false&&\"PopBool used on a string! Check your log for what string.\"",
-                     "qmlib/include/script", 405);
+                     __FILE__, __LINE__);
         break;
     default:
         WriteDbg("PopBool used on a type that isn't a number, a boolean, or nil. (type: %d)", lua_type(L, -1));
-        QM_ASSERT_AT(false, "false&&\"PopBool used on an invalid type.\"", "qmlib/include/script", 410);
+        QM_ASSERT_AT(false, "false&&\"PopBool used on an invalid type.\"", __FILE__, __LINE__);
         break;
     }
     lua_pop(L, 1);

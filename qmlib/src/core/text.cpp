@@ -22,8 +22,8 @@ TText::~TText()
 
 bool TText::Create(str text, int w, int h, int flags, const char* font, int size, const TColor& colour)
 {
-    QM_ASSERT_AT(w != 0, "w", "qmlib/src/core/text", 62);
-    QM_ASSERT_AT(h != 0, "h", "qmlib/src/core/text", 63);
+    QM_ASSERT_AT(w != 0, "w", __FILE__, __LINE__);
+    QM_ASSERT_AT(h != 0, "h", __FILE__, __LINE__);
     if (w == 0 || h == 0)
         return false;
     TTextGraphic* graphic = TTextGraphic::Create(text, w, h, flags, font, size, colour);

@@ -38,8 +38,6 @@
 
 namespace {
 
-const char kSource[] = "qmlib/src/core/windowscript";
-
 // The error value on top as text.
 std::string ErrorText(lua_State* L)
 {
@@ -200,7 +198,7 @@ TWindowScript::TWindowScript(lua_State* state)
 
     const int top = lua_gettop(L);
     const int status = lua_dobuffer(L, gScreenInit, std::strlen(gScreenInit), "gScreenInit");
-    QM_ASSERT_AT(status == 0, "0", kSource, 214);
+    QM_ASSERT_AT(status == 0, "0", __FILE__, __LINE__);
     lua_settop(L, top);
 }
 
@@ -291,7 +289,7 @@ void TWindowScript::_FixSize(TWindow* window, int* pos, int* size, int (TWindow:
         *pos -= *size;
     TWindow* parent = window ? window->GetParent() : nullptr;
     if (!parent) {
-        QM_ASSERT_AT(*size != kMax, "(*size) != TWindowScript::kMax", kSource, 323);
+        QM_ASSERT_AT(*size != kMax, "(*size) != TWindowScript::kMax", __FILE__, __LINE__);
         return;
     }
     const int d = (parent->*extent)();
@@ -344,7 +342,7 @@ void TWindowScript::_FixSize(TWindow* window, int* pos, int* size, int (TWindow:
         } else {
             span(p, t, pos, size);
         }
-        QM_ASSERT_AT(*pos >= 0, "*pos >=0", kSource, 312);
+        QM_ASSERT_AT(*pos >= 0, "*pos >=0", __FILE__, __LINE__);
     }
 }
 
@@ -362,7 +360,7 @@ bool TWindowScript::InitWindow(TWindow* window)
     };
     if (!window)
         return false;
-    QM_ASSERT_AT(!mWindowStack.empty(), "mWindowStack.size()>0", kSource, 329);
+    QM_ASSERT_AT(!mWindowStack.empty(), "mWindowStack.size()>0", __FILE__, __LINE__);
     TWindow* parent = GetStackTop();
     if (!parent)
         return discard();
@@ -413,7 +411,7 @@ void TWindowScript::CreatedNothing()
 
 bool TWindowScript::BeginCreator(lua_State* L, int line)
 {
-    QM_ASSERT_AT(L == GetState(), "L==GetState()", kSource, line);
+    QM_ASSERT_AT(L == GetState(), "L==GetState()", __FILE__, line);
     if (L != GetState()) {
         // The lookups read this host's stack; another state's would be garbage.
         WriteDbg("Window creation refused: called on another Lua state");
@@ -448,7 +446,7 @@ TWindow* TWindowScript::CreateByFactory(lua_State* L, str factory, bool* found)
 
 int TWindowScript::LuaCreateButton(lua_State* L)
 {
-    if (!BeginCreator(L, 424))
+    if (!BeginCreator(L, __LINE__))
         return 0;
     const int top = lua_gettop(L);
     const str name = TScript::GetString("name", "");
@@ -472,7 +470,7 @@ int TWindowScript::LuaCreateButton(lua_State* L)
     TWindow* made = CreateByFactory(L, factory, &hadFactory);
     TButton* button = nullptr;
     if (hadFactory) {
-        QM_ASSERT_AT(made, "bWindow", kSource, 480);
+        QM_ASSERT_AT(made, "bWindow", __FILE__, __LINE__);
         button = TWindow::GetCast<TButton>(made);
         if (!button) {
             if (made)
@@ -554,7 +552,7 @@ int TWindowScript::LuaCleanup(lua_State* L)
 
 int TWindowScript::LuaCreateBitmap(lua_State* L)
 {
-    if (!BeginCreator(L, 571))
+    if (!BeginCreator(L, __LINE__))
         return 0;
     const int top = lua_gettop(L);
     const str image = TScript::GetString("image", "");
@@ -577,14 +575,14 @@ int TWindowScript::LuaCreateBitmap(lua_State* L)
 
 int TWindowScript::LuaCreateWindow(lua_State* L)
 {
-    if (!BeginCreator(L, 633))
+    if (!BeginCreator(L, __LINE__))
         return 0;
     const int top = lua_gettop(L);
     const str factory = TScript::GetString("factory", "_window");
     bool hadFactory = false;
     TWindow* window = CreateByFactory(L, factory, &hadFactory);
     if (hadFactory) {
-        QM_ASSERT_AT(window, "window", kSource, 633);
+        QM_ASSERT_AT(window, "window", __FILE__, __LINE__);
         if (!window) {
             CreatedNothing();
             lua_settop(L, top);
@@ -611,7 +609,7 @@ TFontDesc TWindowScript::GetFontTag()
 
 int TWindowScript::LuaCreateText(lua_State* L)
 {
-    if (!BeginCreator(L, 643))
+    if (!BeginCreator(L, __LINE__))
         return 0;
     const int top = lua_gettop(L);
     const TFontDesc font = GetFontTag();
@@ -645,7 +643,7 @@ int TWindowScript::LuaCreateText(lua_State* L)
     TWindow* made = CreateByFactory(L, factory, &hadFactory);
     TText* text = nullptr;
     if (hadFactory) {
-        QM_ASSERT_AT(made, "tWindow", kSource, 706);
+        QM_ASSERT_AT(made, "tWindow", __FILE__, __LINE__);
         text = TWindow::GetCast<TText>(made);
         if (!text) {
             delete made;
@@ -689,7 +687,7 @@ int TWindowScript::LuaCreateText(lua_State* L)
 
 int TWindowScript::LuaCreateTextEdit(lua_State* L)
 {
-    if (!BeginCreator(L, 735))
+    if (!BeginCreator(L, __LINE__))
         return 0;
     const int top = lua_gettop(L);
     const TFontDesc font = GetFontTag();
@@ -704,7 +702,7 @@ int TWindowScript::LuaCreateTextEdit(lua_State* L)
     TWindow* made = CreateByFactory(L, factory, &hadFactory);
     TTextEdit* edit = nullptr;
     if (hadFactory) {
-        QM_ASSERT_AT(made, "tWindow", kSource, 768);
+        QM_ASSERT_AT(made, "tWindow", __FILE__, __LINE__);
         edit = TWindow::GetCast<TTextEdit>(made);
         if (!edit) {
             delete made;
@@ -731,7 +729,7 @@ int TWindowScript::LuaCreateTextEdit(lua_State* L)
 
 int TWindowScript::LuaGenericCreate(lua_State* L)
 {
-    if (!BeginCreator(L, 958))
+    if (!BeginCreator(L, __LINE__))
         return 0;
     const int top = lua_gettop(L);
     const str type = TScript::GetString("typename", "");
@@ -743,7 +741,7 @@ int TWindowScript::LuaGenericCreate(lua_State* L)
     }
     TWindow* window = TWindow::CreateFromId(id);
     QM_ASSERT_AT(window, "window && \"Window must be defined with QTYPEDEF_DC and QTYPEIMPL_DC for dynamic create to work\"",
-                 kSource, 958);
+                 __FILE__, __LINE__);
     if (!window) {
         CreatedNothing();
         lua_settop(L, top);

@@ -1,3 +1,4 @@
+#include "assertionline.h"
 #include "scriptfixture.h"
 
 #include "luabind.h"
@@ -20,7 +21,12 @@ using scripttest::LogCapture;
 namespace {
 
 const auto U = TTask::kTaskContextUpdate;
-const char kAssertLine[] = "ASSERT(0) FAILED!! qmlib/src/core/script, 38";
+
+// The error handler's assertion line.
+::testing::AssertionResult IsErrorAssertion(const std::string& line)
+{
+    return asserttest::IsAssertionLine(line, "0", "script.cpp");
+}
 
 class ScriptTest : public ::testing::Test {
 protected:
@@ -163,7 +169,7 @@ TEST_F(ScriptTest, ErrorLogLines)
     std::vector<std::string> lines = mLog.Stop();
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(0u, lines[0].find("Lua error: " + bad + ":1:")) << lines[0];
-    EXPECT_EQ(kAssertLine, lines[1]);
+    EXPECT_TRUE(IsErrorAssertion(lines[1]));
     EXPECT_EQ(0, lua_gettop(L));
 
     // A run-time error is logged by the handler when it happens.
@@ -173,7 +179,7 @@ TEST_F(ScriptTest, ErrorLogLines)
     lines = mLog.Stop();
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ("Lua error: " + boom + ":1: boom", lines[0]);
-    EXPECT_EQ(kAssertLine, lines[1]);
+    EXPECT_TRUE(IsErrorAssertion(lines[1]));
     EXPECT_EQ("Failed to run script " + boom + ": 1", lines[2]);
     EXPECT_EQ(0, lua_gettop(L));
 }
@@ -186,10 +192,12 @@ TEST_F(ScriptTest, DoLuaStringReportsRunAndParseFailures)
 
     mLog.Start();
     script.DoLuaString("error('bad')");
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ("Lua error: [string \"error('bad')\"]:1: bad\n" + std::string(kAssertLine) +
-                  "\nDoLuaString Lua Error: \n\twhen running error('bad')\n",
-              log);
+    const std::vector<std::string> logged = mLog.Stop();
+    ASSERT_EQ(logged.size(), 4u);
+    EXPECT_EQ(logged[0], "Lua error: [string \"error('bad')\"]:1: bad");
+    EXPECT_TRUE(IsErrorAssertion(logged[1]));
+    EXPECT_EQ(logged[2], "DoLuaString Lua Error: ");
+    EXPECT_EQ(logged[3], "\twhen running error('bad')");
     EXPECT_EQ("Lua Error: \n\twhen running", Global(L, "lastError"));
     ASSERT_EQ(1, lua_gettop(L));  // the nil error value stays
     EXPECT_TRUE(lua_isnil(L, 1));
@@ -197,7 +205,7 @@ TEST_F(ScriptTest, DoLuaStringReportsRunAndParseFailures)
 
     mLog.Start();
     script.DoLuaString("x = = 1");
-    log = testing::internal::GetCapturedStderr();
+    const std::string log = testing::internal::GetCapturedStderr();
     const std::string expected = Global(L, "lastError");
     EXPECT_EQ(0u, expected.find("Lua Error: [string \"x = = 1\"]:1:")) << expected;
     EXPECT_EQ("\n\twhen parsing", expected.substr(expected.size() - 14));
@@ -398,11 +406,10 @@ TEST_F(ScriptTest, StyleLookupsFallBackToTheDefaultStyle)
     const std::vector<std::string> lines = mLog.Stop();
     ASSERT_EQ(4u, lines.size());
     EXPECT_EQ("PopBool used on lua string x", lines[0]);
-    EXPECT_EQ("ASSERT(false&&\"PopBool used on a string! Check your log for what string.\") FAILED!! "
-              "qmlib/include/script, 405",
-              lines[1]);
+    EXPECT_TRUE(asserttest::IsAssertionLine(
+        lines[1], "false&&\"PopBool used on a string! Check your log for what string.\"", "script.cpp"));
     EXPECT_EQ("PopBool used on a type that isn't a number, a boolean, or nil. (type: 5)", lines[2]);
-    EXPECT_EQ("ASSERT(false&&\"PopBool used on an invalid type.\") FAILED!! qmlib/include/script, 410", lines[3]);
+    EXPECT_TRUE(asserttest::IsAssertionLine(lines[3], "false&&\"PopBool used on an invalid type.\"", "script.cpp"));
     EXPECT_EQ(1, lua_gettop(L));
 
     // A parent chain that loops ends as not found.
@@ -528,6 +535,19 @@ TEST_F(ScriptTest, TableArgumentsLiveUntilTheHostRunsAgain)
     EXPECT_EQ(11, sNestedRead);
     sHost = nullptr;
     sKept = nullptr;
+}
+
+TEST_F(ScriptTest, ATableHandleOfANonTableSaysWhereItWasMade)
+{
+    TScript script;
+    lua_State* L = script.GetState();
+    lua_pushnumber(L, 3);
+    mLog.Start();
+    TLuaTable table(L);
+    const std::vector<std::string> lines = mLog.Stop();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(asserttest::IsAssertionLine(lines[0], "lua_istable(state,-1)", "luaobjectwrapper.cpp"));
+    EXPECT_EQ(0, lua_gettop(L));
 }
 
 TEST_F(ScriptTest, HandlesMayOutliveTheirHost)

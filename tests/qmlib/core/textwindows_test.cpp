@@ -1,6 +1,7 @@
 // Text windows, text entries on a fake clock, and image windows.
 
 #include "windowscriptfixture.h"
+#include "assertionline.h"
 
 #include "button.h"
 #include "image.h"
@@ -168,7 +169,14 @@ TEST_F(TextWindowsTest, TextInvalidationScrollAndLinks)
     EXPECT_TRUE(t->OnDirtyRect(&r));
     EXPECT_EQ(r, TRect(0, 0, 200, 40));
     EXPECT_FALSE(t->OnDirtyRect(nullptr));
+    scripttest::LogCapture log;
+    log.Start();
     EXPECT_FALSE(t->Create("x", 0, 10, 0, "", 16, TColor()));
+    EXPECT_FALSE(t->Create("x", 10, 0, 0, "", 16, TColor()));
+    const std::vector<std::string> lines = log.Stop();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(asserttest::IsAssertionLine(lines[0], "w", "text.cpp"));
+    EXPECT_TRUE(asserttest::IsAssertionLine(lines[1], "h", "text.cpp"));
 
     // Links press the button of their id in the dialog.
     TButton* go = new TButton(TButton::kPush);

@@ -2,6 +2,7 @@
 // creation from description tables, factories, styles and window types.
 
 #include "windowscriptfixture.h"
+#include "assertionline.h"
 
 #include "button.h"
 #include "buttonfactory.h"
@@ -93,7 +94,26 @@ TEST_F(WindowScriptTest, LayoutCodes)
     EXPECT_EQ(pos, -20);
     EXPECT_EQ(size, 50);
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines[0].find("*pos >=0"), std::string::npos);
+    EXPECT_TRUE(asserttest::IsAssertionLine(lines[0], "*pos >=0", "windowscript.cpp"));
+}
+
+TEST_F(WindowScriptTest, CreatorsCalledOnAnotherStateAreRefusedWhereTheyAre)
+{
+    for (int creator = 0; creator < 2; ++creator) {
+        lua_State* other = lua_open();
+        lua_newtable(other);
+        scripttest::LogCapture log;
+        log.Start();
+        if (creator == 0)
+            mScript->LuaCreateButton(other);
+        else
+            mScript->LuaGenericCreate(other);
+        const std::vector<std::string> lines = log.Stop();
+        lua_close(other);
+        ASSERT_EQ(lines.size(), 2u) << creator;
+        EXPECT_TRUE(asserttest::IsAssertionLine(lines[0], "L==GetState()", "windowscript.cpp")) << creator;
+        EXPECT_EQ(lines[1], "Window creation refused: called on another Lua state") << creator;
+    }
 }
 
 TEST_F(WindowScriptTest, DialogLayoutGrowsContainersAndPublishesTheSize)

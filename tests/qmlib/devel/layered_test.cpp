@@ -1,4 +1,5 @@
 #include "animfixture.h"
+#include "qmlib/core/assertionline.h"
 
 #include "animation.h"
 #include "animationdata.h"
@@ -142,7 +143,11 @@ TEST_F(LayeredTest, RecordsAreReusedAndKeepTheirTransform)
     info.SetScrobAlpha(99, 1);
     info.RemoveScrob(99);
     info.SetScrob(5, 0, 0, 1, 1);
+    ::testing::internal::CaptureStderr();
     info.SetScrob(6, 0, 0, 1, 1);
+    const std::string full = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(asserttest::IsAssertionLine(full.substr(0, full.find('\n')), "!mScrobs.empty()",
+                                            "animationlayers.cpp"));
     EXPECT_EQ(info.mById.count(6), 0u);
     EXPECT_EQ(info.mDrawOrder.size(), 2u);
     // A second allocation leaves the records in use where they are.
@@ -159,10 +164,17 @@ TEST_F(LayeredTest, RecordsAreReusedAndKeepTheirTransform)
 TEST_F(LayeredTest, LayersDrawTheirFramesWithTheirAlpha)
 {
     TAnimation a;
+    ::testing::internal::CaptureStderr();
     PlayScript(a,
                "layered() setLayer(3, \"lay/top.anm\") lframe(3, 2) lalpha(3, 0.5)\n"
                "setLayer(1, \"lay/base.anm\") lframe(1, 1) setLayer(2, \"lay/base.anm\") clearLayer(2)\n"
                "lframe(0, 2) reference(\"lay/top.anm\") ok = 1");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    // The frame for the empty layer 0 is stored with an assertion.
+    const size_t at = log.find("ASSERT(mData->LayerInfo()");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_TRUE(asserttest::IsAssertionLine(log.substr(at, log.find('\n', at) - at),
+                                            "mData->LayerInfo()->mLayers[layer]", "animationlayers.cpp"));
     EXPECT_EQ(Global(a, "ok"), 1);
     Info* info = a.GetData()->mLayers;
     ASSERT_NE(info, nullptr);
