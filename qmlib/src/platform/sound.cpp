@@ -173,11 +173,32 @@ bool TSound::Load()
     }
     // From here ov_clear closes the file.
 
-    vorbis_info* info = ov_info(&vf, -1);
-    const double duration = ov_time_total(&vf, -1);
-    if (!info || info->rate <= 0 || (info->channels != 1 && info->channels != 2) || !(duration >= 0.0) ||
-        !std::isfinite(duration)) {
-        // A negative total time is the decoder's error code, not a length.
+    // A chained file plays every link of the first link's format; the time
+    // of those links sizes the buffer. A negative time is the decoder's
+    // error code, not a length.
+    vorbis_info* info = ov_info(&vf, 0);
+    const long links = ov_streams(&vf);
+    double duration = 0.0;
+    std::vector<bool> played(static_cast<size_t>(links > 0 ? links : 0), false);
+    if (info && info->rate > 0 && (info->channels == 1 || info->channels == 2)) {
+        for (long link = 0; link < links; ++link) {
+            vorbis_info* linkInfo = ov_info(&vf, static_cast<int>(link));
+            const double seconds = ov_time_total(&vf, static_cast<int>(link));
+            if (!(seconds >= 0.0) || !std::isfinite(seconds)) {
+                duration = -1.0;
+                break;
+            }
+            if (!linkInfo || linkInfo->channels != info->channels || linkInfo->rate != info->rate) {
+                WriteDbg("OGG file %s: link %ld is left out, its format differs from the first link's", path,
+                         link + 1);
+                continue;
+            }
+            played[static_cast<size_t>(link)] = true;
+            duration += seconds;
+        }
+    }
+    if (!info || info->rate <= 0 || (info->channels != 1 && info->channels != 2) || links <= 0 ||
+        !(duration >= 0.0) || !std::isfinite(duration)) {
         WriteDbg("OGG file cannot be played: %s", path);
         ov_clear(&vf);
         return false;
@@ -200,6 +221,12 @@ bool TSound::Load()
         return false;
     }
 
+    // The decoder may be left in a later link after opening a chained file.
+    if (ov_seekable(&vf) && ov_raw_seek(&vf, 0) != 0) {
+        WriteDbg("OGG file is damaged: %s", path);
+        ov_clear(&vf);
+        return false;
+    }
     int decoded = 0;
     int holes = 0;
     while (decoded < bufferSize) {
@@ -215,10 +242,9 @@ bool TSound::Load()
             WriteDbg("OGG file is damaged: %s", path);
             break;
         }
-        vorbis_info* now = ov_info(&vf, bitstream);
-        if (now && (now->channels != channels || now->rate != info->rate)) {
-            WriteDbg("OGG file changes format midway: %s", path);
-            break;
+        if (bitstream < 0 || bitstream >= links || !played[static_cast<size_t>(bitstream)]) {
+            // A link left out: its samples are written over by the next.
+            continue;
         }
         decoded += static_cast<int>(n > bufferSize - decoded ? bufferSize - decoded : n);
     }

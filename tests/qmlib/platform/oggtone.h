@@ -11,9 +11,10 @@
 
 namespace soundtest {
 
-// Ogg Vorbis bytes of a sine tone: frames per channel at the rate.
+// Ogg Vorbis bytes of a sine tone: frames per channel at the rate. Files of
+// different serial numbers, put one after the other, make a chained file.
 inline std::vector<unsigned char> EncodeTone(int rate, int channels, int frames, float frequency = 440.0f,
-                                             float amplitude = 0.5f)
+                                             float amplitude = 0.5f, int serial = 4242)
 {
     std::vector<unsigned char> out;
     vorbis_info vi;
@@ -29,7 +30,7 @@ inline std::vector<unsigned char> EncodeTone(int rate, int channels, int frames,
     vorbis_block vb;
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 4242);
+    ogg_stream_init(&os, serial);
 
     auto writePage = [&out](const ogg_page& page) {
         out.insert(out.end(), page.header, page.header + page.header_len);

@@ -154,6 +154,64 @@ TEST_F(SoundLoad, BadFilesLogAndGiveNothing)
     EXPECT_TRUE(TSound::Get(missing.c_str(), true, 0));
 }
 
+TEST_F(SoundLoad, ChainedFilesPlayEveryLinkOfTheFirstLinksFormat)
+{
+    // Loud links and quiet links, told apart by their peaks.
+    struct Link {
+        int rate, channels, frames;
+        float amplitude;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Link> links;
+        std::vector<int> kept;   // indices of the links that play, in order
+    };
+    const Case cases[] = {
+        {"two links", {{44100, 2, 4410, 0.5f}, {44100, 2, 8820, 0.1f}}, {0, 1}},
+        {"three links", {{44100, 2, 2205, 0.1f}, {44100, 2, 4410, 0.5f}, {44100, 2, 2205, 0.1f}}, {0, 1, 2}},
+        {"another rate between", {{44100, 2, 4410, 0.5f}, {22050, 2, 4410, 0.1f}, {44100, 2, 2205, 0.1f}}, {0, 2}},
+        {"another channel count", {{44100, 1, 4410, 0.1f}, {44100, 2, 4410, 0.5f}}, {0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes;
+        for (size_t i = 0; i < c.links.size(); ++i) {
+            const Link& l = c.links[i];
+            const std::vector<unsigned char> link =
+                EncodeTone(l.rate, l.channels, l.frames, 440.0f, l.amplitude, 100 + static_cast<int>(i));
+            bytes.insert(bytes.end(), link.begin(), link.end());
+        }
+        const std::string path = mDir.Add(std::string(c.name) + ".ogg", bytes);
+        std::shared_ptr<TSound> sound;
+        const std::string log = Captured([&] { sound = TSound::Get(path.c_str(), true, 1000); });
+        ASSERT_TRUE(sound) << c.name << ": " << log;
+        const Link& first = c.links[0];
+        EXPECT_EQ(sound->GetRate(), first.rate) << c.name;
+        EXPECT_EQ(sound->GetChannels(), first.channels) << c.name;
+        int frames = 0;
+        for (int k : c.kept)
+            frames += c.links[static_cast<size_t>(k)].frames;
+        EXPECT_EQ(sound->GetDecodedSize(), frames * 2 * first.channels) << c.name;
+        EXPECT_NEAR(sound->GetDuration(), static_cast<double>(frames) / first.rate, 1e-6) << c.name;
+        // Each link that plays sits where it belongs, at its own loudness.
+        const int16_t* samples = reinterpret_cast<const int16_t*>(sound->GetData()->mSamples.data());
+        int start = 0;
+        for (int k : c.kept) {
+            const Link& l = c.links[static_cast<size_t>(k)];
+            int16_t peak = 0;
+            for (int i = (start + 200) * l.channels; i < (start + l.frames - 200) * l.channels; ++i)
+                peak = std::max<int16_t>(peak, samples[i]);
+            EXPECT_NEAR(peak, 32767 * l.amplitude, 1500) << c.name << ", link " << k + 1;
+            start += l.frames;
+        }
+        // A link left out says so.
+        for (size_t i = 0; i < c.links.size(); ++i) {
+            const bool kept = std::find(c.kept.begin(), c.kept.end(), static_cast<int>(i)) != c.kept.end();
+            const std::string said = "link " + std::to_string(i + 1) + " is left out";
+            EXPECT_EQ(log.find(said) != std::string::npos, !kept) << c.name << ": " << log;
+        }
+    }
+}
+
 TEST_F(SoundLoad, AssetMapsLoadSoundsAsTypeMinusOne)
 {
     TSound::RegisterAssetLoader();
