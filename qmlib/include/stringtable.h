@@ -38,8 +38,9 @@ private:
 
 // Reads one cell: finds "<Data" at or after from and sets *out to the
 // decoded text between the '>' after it and the next '<'. Returns the
-// position after that '<'; "" (an empty marker) when there is no further cell;
-// null when the cell lies at or beyond limit (the next row; null for none).
+// position after that '<'; "" (an empty marker) when there is no further cell.
+// With a limit (the next row's start; null for none) nothing at or beyond it
+// is read, and null means that the row holds no further cell.
 char* GetRowString(char* limit, char* from, str* out);
 
 #endif

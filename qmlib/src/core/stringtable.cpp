@@ -3,6 +3,7 @@
 #include "debug.h"
 #include "xmlnode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,17 +25,42 @@ bool AllDigits(const std::string& s)
     return true;
 }
 
+// The first occurrence of text in [from, limit), or null.
+char* FindBefore(char* from, char* limit, const char* text)
+{
+    const size_t n = std::strlen(text);
+    char* at = std::search(from, limit, text, text + n);
+    return at == limit ? nullptr : at;
+}
+
 } // namespace
 
 char* GetRowString(char* limit, char* from, str* out)
 {
     if (!from)
         return gNoCell;
+    // With a limit nothing past it is read, so a table reads in linear time.
+    if (limit) {
+        if (from >= limit)
+            return nullptr;
+        char* cell = FindBefore(from, limit, "<Data");
+        char* open = cell ? FindBefore(cell, limit, ">") : nullptr;
+        if (!open)
+            return nullptr;
+        char* begin = open + 1;
+        char* end = FindBefore(begin, limit, "<");
+        if (!end)
+            end = limit;
+        if (out) {
+            *out = str(begin, static_cast<int>(end - begin));
+            int n = out->length();
+            removeXMLEscapeChars(*out, &n, nullptr);
+        }
+        return end < limit ? end + 1 : limit;
+    }
     char* cell = std::strstr(from, "<Data");
     if (!cell)
         return gNoCell;
-    if (limit && cell >= limit)
-        return nullptr;
     char* open = std::strchr(cell, '>');
     if (!open)
         return gNoCell;
@@ -69,14 +95,17 @@ bool TStringTable::LoadStringTable(str path)
     std::fclose(f);
     data.push_back(0);
 
-    char* row = std::strstr(data.data(), "<Row");
+    // Every search is bounded by its row, the last row by the end.
+    char* const end = data.data() + data.size() - 1;
+    char* row = FindBefore(data.data(), end, "<Row");
     while (row) {
-        char* next = std::strstr(row + 1, "<Row");
+        char* next = FindBefore(row + 1, end, "<Row");
+        char* limit = next ? next : end;
         str key;
         str text;
-        char* after = GetRowString(next, row + 1, &key);
+        char* after = GetRowString(limit, row + 1, &key);
         if (after && after != gNoCell) {
-            GetRowString(next, after, &text);
+            GetRowString(limit, after, &text);
             if (key.length() > 0)
                 m_texts[key] = text;
         }

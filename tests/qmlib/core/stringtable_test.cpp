@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -152,4 +153,39 @@ TEST(StringTableCells, GetRowString)
     EXPECT_STREQ(out.c_str(), "x");
     EXPECT_STREQ(GetRowString(nullptr, p, &out), "");
     EXPECT_STREQ(out.c_str(), "x");
+}
+
+TEST(StringTableCells, AReadStopsAtTheRowsEnd)
+{
+    // Rows cut out of a larger sheet: each buffer ends where the next row
+    // starts, unterminated, so that reading past the limit reads outside it.
+    struct Case {
+        const char* name;
+        const char* row;
+        bool hasCell;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no cell", "<Row ss:Height=\"13\"><Cell></Cell>  ", false, ""},
+        {"a cell without its '>'", "<Row><Data ss:Type=\"String\"", false, ""},
+        {"a cell", "<Row><Data>key</Data>  ", true, "key"},
+        {"a cell without its end", "<Row><Data>key", true, "key"},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = std::string(c.row) + "<Row";
+        std::unique_ptr<char[]> row(new char[bytes.size()]);
+        std::memcpy(row.get(), bytes.data(), bytes.size());
+        char* limit = row.get() + bytes.size() - 4;
+        str out("untouched");
+        char* after = GetRowString(limit, row.get() + 1, &out);
+        if (!c.hasCell) {
+            EXPECT_EQ(after, nullptr) << c.name;
+            EXPECT_STREQ(out.c_str(), "untouched") << c.name;
+            continue;
+        }
+        ASSERT_NE(after, nullptr) << c.name;
+        EXPECT_STREQ(out.c_str(), c.text) << c.name;
+        // The row has no second cell.
+        EXPECT_EQ(GetRowString(limit, after, &out), nullptr) << c.name;
+    }
 }
