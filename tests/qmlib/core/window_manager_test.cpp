@@ -3,6 +3,8 @@
 #include "messagelistener.h"
 #include "windowfactory.h"
 
+#include <filesystem>
+
 using namespace windowtest;
 
 namespace {
@@ -456,6 +458,10 @@ TEST(WindowManagerAlone, TearDownWithWindowsAndMessages)
 {
     // Without a platform the manager has no instance, but a manager torn
     // down with a stack, pending deletions and messages leaks nothing.
+    char pattern[] = "/tmp/qmwindowsXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string scratch = pattern;
+    setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
     TPlatformHooks::sWindowSystem = TWindowSystem::GetHook();
     TPlatformData* data = new TPlatformData;
     TPlatform* platform = new TPlatform(data);
@@ -470,4 +476,6 @@ TEST(WindowManagerAlone, TearDownWithWindowsAndMessages)
     manager->PostWindowMessage(new TMessage(3, "left", nullptr));
     delete platform;
     TPlatformHooks::sWindowSystem = nullptr;
+    unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(scratch);
 }

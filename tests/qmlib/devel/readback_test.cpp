@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -86,9 +87,23 @@ protected:
     {
         static TPlatform* platform = [] {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            char pattern[] = "/tmp/qmreadbackXXXXXX";
-            const char* made = mkdtemp(pattern);
-            setenv("XDG_DATA_HOME", made ? made : "/tmp", 1);
+            // The platform's data folder, removed when the process ends.
+            struct DataFolder {
+                std::string path;
+                DataFolder()
+                {
+                    char pattern[] = "/tmp/qmreadbackXXXXXX";
+                    const char* made = mkdtemp(pattern);
+                    path = made ? made : "";
+                }
+                ~DataFolder()
+                {
+                    if (!path.empty())
+                        std::filesystem::remove_all(path);
+                }
+            };
+            static DataFolder data;
+            setenv("XDG_DATA_HOME", data.path.empty() ? "/tmp" : data.path.c_str(), 1);
             TPlatform* p = new TPlatform(new TPlatformData);
             p->SetDisplayHandler(TGLDisplayHandler::GetInstance());
             p->SetDisplay(800, 600, false);
