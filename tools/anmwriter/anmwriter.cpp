@@ -50,7 +50,7 @@
 
 #include "anmformat.h"
 
-#include "xmlnode.h"
+#include "xml/xmlnode.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,14 +9,14 @@
 
 #include "testpicture.h"
 
-#include "animation.h"
-#include "sound.h"
-#include "debug.h"
-#include "event.h"
-#include "gldisplayhandler.h"
-#include "rect.h"
-#include "platform.h"
-#include "texture.h"
+#include "anim/animation.h"
+#include "sound/sound.h"
+#include "base/debug.h"
+#include "base/event.h"
+#include "gl/gldisplayhandler.h"
+#include "base/rect.h"
+#include "platform/platform.h"
+#include "gl/texture.h"
 
 #include <cstdlib>
 #include <cstring>

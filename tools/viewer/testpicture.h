@@ -5,10 +5,10 @@
 // same sprite turned and enlarged, and two lines of rich text. Shared by the
 // viewer and its headless read-back test.
 
-#include "color.h"
-#include "platform.h"
+#include "base/color.h"
+#include "platform/platform.h"
 #include "textlines.h"
-#include "texture.h"
+#include "gl/texture.h"
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
-#include "datafolders.h"
+#include "platform/datafolders.h"
 
-#include "debug.h"
+#include "base/debug.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,19 +1,21 @@
-#include "platform.h"
+#include "platform/platform.h"
 
-#include "datafolders.h"
-#include "debug.h"
-#include "displayhandler.h"
-#include "event.h"
-#include "gldisplayhandler.h"
-#include "mainwindow.h"
-#include "model.h"
-#include "platformdata.h"
-#include "platformhooks.h"
-#include "soundmanager.h"
-#include "texthook.h"
-#include "texture.h"
-#include "windowscript.h"
-#include "windowsystem.h"
+#include "platform/application.h"
+
+#include "platform/datafolders.h"
+#include "base/debug.h"
+#include "gl/displayhandler.h"
+#include "base/event.h"
+#include "gl/gldisplayhandler.h"
+#include "platform/mainwindow.h"
+#include "anim/model.h"
+#include "platform/platformdata.h"
+#include "platform/platformhooks.h"
+#include "sound/soundmanager.h"
+#include "text/texthook.h"
+#include "gl/texture.h"
+#include "window/windowscript.h"
+#include "window/windowsystem.h"
 
 #include <SDL.h>
 
@@ -59,7 +61,7 @@ void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*)
     const std::string executable = DataFolders::ExecutablePath();
     QM_ASSERT_AT(!executable.empty(), "appBundle", __FILE__, __LINE__);
     const std::string resources =
-        DataFolders::FindResourceFolder(std::getenv("FERNHOLLOW_RESOURCES"), executable);
+        DataFolders::FindResourceFolder(TApplication::Environment("RESOURCES"), executable);
     QM_ASSERT_AT(!resources.empty(), "resources", __FILE__, __LINE__);
     if (!resources.empty() && chdir(resources.c_str()) != 0)
         WriteDbg("Cannot enter %s: %s", resources.c_str(), std::strerror(errno));

@@ -1,8 +1,8 @@
-#include "mainwindow.h"
+#include "platform/mainwindow.h"
 
-#include "debug.h"
-#include "letterbox.h"
-#include "rect.h"
+#include "base/debug.h"
+#include "gl/letterbox.h"
+#include "base/rect.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,9 @@
-#include "event.h"
-#include "mainwindow.h"
-#include "platform.h"
-#include "platformdata.h"
-#include "task.h"
+#include "platform/application.h"
+#include "base/event.h"
+#include "platform/mainwindow.h"
+#include "platform/platform.h"
+#include "platform/platformdata.h"
+#include "base/task.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -54,13 +55,13 @@ TEST(PlaceholderMainTest, OpensTheDisplayAndReturnsOnTheQuitRecord)
     ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("XDG_DATA_HOME", scratch.c_str(), 1);
-    setenv("FERNHOLLOW_RESOURCES", scratch.c_str(), 1);
+    setenv(TApplication::EnvironmentName("RESOURCES").c_str(), scratch.c_str(), 1);
 
     char program[] = "fernhollow";
     char* argv[] = {program, nullptr};
     QuillmoreExec(1, argv, RunMain, false);
 
-    unsetenv("FERNHOLLOW_RESOURCES");
+    unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(chdir(cwd), 0);
     std::system(("rm -rf '" + scratch + "'").c_str());

@@ -1,6 +1,6 @@
-#include "imagefile.h"
+#include "gl/imagefile.h"
 
-#include "imagefixtures.h"
+#include "support/imagefixtures.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

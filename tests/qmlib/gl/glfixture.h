@@ -4,13 +4,13 @@
 // The GL display on a headless 800 by 600 window (SDL's offscreen driver on
 // Mesa), made once for the whole test binary, and read-back helpers.
 
-#include "imagefixtures.h"
+#include "support/imagefixtures.h"
 
-#include "color.h"
-#include "gldisplayhandler.h"
-#include "platform.h"
-#include "platformdata.h"
-#include "rect.h"
+#include "base/color.h"
+#include "gl/gldisplayhandler.h"
+#include "platform/platform.h"
+#include "platform/platformdata.h"
+#include "base/rect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "glfixture.h"
+#include "qmlib/gl/glfixture.h"
 
-#include "gltexturedata.h"
-#include "point.h"
-#include "texture.h"
-#include "vec2.h"
+#include "gl/gltexturedata.h"
+#include "base/point.h"
+#include "gl/texture.h"
+#include "base/vec2.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -1,8 +1,8 @@
 // Damaged variants of valid files, made by flipping a few bytes: the readers
 // must fail or succeed cleanly (the sanitizers watch every buffer access).
-#include "imagefile.h"
+#include "gl/imagefile.h"
 
-#include "imagefixtures.h"
+#include "support/imagefixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "platformfixture.h"
+#include "qmlib/platform/platformfixture.h"
 
-#include "event.h"
-#include "mainwindow.h"
+#include "platform/application.h"
+#include "base/event.h"
+#include "platform/mainwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +69,11 @@ TEST_F(PlatformTest, OpensTheWindowHeadlessAndClosesIt)
     delete mPlatform;
     mPlatform = nullptr;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("FERNHOLLOW_RESOURCES", mScratch.Path().c_str(), 1);
+    setenv(TApplication::EnvironmentName("RESOURCES").c_str(), mScratch.Path().c_str(), 1);
     char program[] = "game";
     char* argv[] = {program, nullptr};
     QuillmoreExec(1, argv, OpenDrawAndQuit, false);
-    unsetenv("FERNHOLLOW_RESOURCES");
+    unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
 
     ASSERT_TRUE(gReport.opened);
     EXPECT_EQ(gReport.width, 800);

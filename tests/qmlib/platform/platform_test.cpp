@@ -1,8 +1,9 @@
-#include "platformfixture.h"
+#include "qmlib/platform/platformfixture.h"
 
-#include "datafolders.h"
-#include "displayhandler.h"
-#include "rect.h"
+#include "platform/application.h"
+#include "platform/datafolders.h"
+#include "gl/displayhandler.h"
+#include "base/rect.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,13 @@ TEST_F(PlatformTest, EntryHandsTheCommandLineWithASpaceAfterEveryArgument)
 
     const std::string resources = mScratch.Path() + "/res";
     ASSERT_TRUE(DataFolders::MakeFolder(resources + "/assets"));
-    setenv("FERNHOLLOW_RESOURCES", resources.c_str(), 1);
+    setenv(TApplication::EnvironmentName("RESOURCES").c_str(), resources.c_str(), 1);
 
     char program[] = "game";
     char argument[] = "-x";
     char* argv[] = {program, argument, nullptr};
     QuillmoreExec(2, argv, RecordingStart, false);
-    unsetenv("FERNHOLLOW_RESOURCES");
+    unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
 
     EXPECT_EQ(gCommandLine, "game -x ");
     EXPECT_TRUE(gHadInstance);
@@ -77,14 +78,14 @@ TEST_F(PlatformTest, AMissingResourceFolderIsLoggedAndStartUpGoesOn)
 {
     delete mPlatform;
     mPlatform = nullptr;
-    setenv("FERNHOLLOW_RESOURCES", (mScratch.Path() + "/absent").c_str(), 1);
+    setenv(TApplication::EnvironmentName("RESOURCES").c_str(), (mScratch.Path() + "/absent").c_str(), 1);
     char program[] = "game";
     char* argv[] = {program, nullptr};
     gCommandLine.clear();
     ::testing::internal::CaptureStderr();
     QuillmoreExec(1, argv, RecordingStart, false);
     const std::string log = ::testing::internal::GetCapturedStderr();
-    unsetenv("FERNHOLLOW_RESOURCES");
+    unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
     EXPECT_NE(log.find("ASSERT(resources) FAILED!! "), std::string::npos) << log;
     EXPECT_EQ(gCommandLine, "game ");
 }
@@ -172,7 +173,7 @@ TEST(DataFoldersTest, UserFolderFollowsTheBaseDirectoryRules)
 
 TEST_F(PlatformTest, DataFoldersAreCreatedAndHandedOut)
 {
-    const std::string user = mScratch.Path() + "/data/" QM_APP_NAME;
+    const std::string user = mScratch.Path() + "/data/" + TApplication::Name();
     char out[512];
     mPlatform->GetDataDirectory(out, false);
     EXPECT_EQ(std::string(out), user);
@@ -288,7 +289,7 @@ TEST_F(PlatformTest, WithoutADisplayHandlerDrawingCallsDoNothing)
     mPlatform->GetViewport(&viewport);
     EXPECT_EQ(viewport, TRect());
     // No log line for frames without the frame-rate switch.
-    if (!std::getenv("FERNHOLLOW_SHOWFPS")) {
+    if (!TApplication::Environment("SHOWFPS")) {
         ::testing::internal::CaptureStderr();
         for (int i = 0; i < 40; ++i)
             mPlatform->EndDraw(true);

@@ -1,9 +1,9 @@
 #ifndef QM_TESTS_PLATFORMFIXTURE_H
 #define QM_TESTS_PLATFORMFIXTURE_H
 
-#include "displayhandler.h"
-#include "platform.h"
-#include "platformdata.h"
+#include "gl/displayhandler.h"
+#include "platform/platform.h"
+#include "platform/platformdata.h"
 
 #include <gtest/gtest.h>
 

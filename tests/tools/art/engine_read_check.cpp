@@ -2,9 +2,9 @@
 // XML reader, every PNG with the PNG reader, and every palette file through the reader's
 // palette override on the sheet it recolours. Prints each fault; exit status 1 when any.
 
-#include "imagefile.h"
-#include "str.h"
-#include "xmlnode.h"
+#include "gl/imagefile.h"
+#include "base/str.h"
+#include "xml/xmlnode.h"
 
 #include <cstdio>
 #include <algorithm>

@@ -1,0 +1,98 @@
+#ifndef QM_TESTS_SCRIPTFIXTURE_H
+#define QM_TESTS_SCRIPTFIXTURE_H
+
+#include "platform/platform.h"
+#include "script/script.h"
+
+#include "lua.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace scripttest {
+
+// Lines written to the debug log between Start and Stop.
+class LogCapture {
+public:
+    void Start() { testing::internal::CaptureStderr(); }
+    std::vector<std::string> Stop()
+    {
+        std::istringstream in(testing::internal::GetCapturedStderr());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+};
+
+// A scratch folder for script files, removed at the end.
+class ScratchFiles {
+public:
+    ScratchFiles()
+    {
+        char pattern[] = "/tmp/qmscriptXXXXXX";
+        const char* made = mkdtemp(pattern);
+        mRoot = made ? made : "";
+    }
+    ~ScratchFiles()
+    {
+        if (!mRoot.empty())
+            std::system(("rm -rf '" + mRoot + "'").c_str());
+    }
+    // Writes the file and returns its full path.
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::string path = mRoot + "/" + name;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        return path;
+    }
+    std::string Path(const std::string& name) const { return mRoot + "/" + name; }
+
+private:
+    std::string mRoot;
+};
+
+// The platform timer stands still unless a test moves it.
+inline uint32_t& FakeNow()
+{
+    static uint32_t now = 1000;
+    return now;
+}
+
+class FakeTimer {
+public:
+    FakeTimer() { TPlatform::SetTimerSource([] { return FakeNow(); }); }
+    ~FakeTimer() { TPlatform::SetTimerSource(nullptr); }
+};
+
+// Runs Lua text on the host and returns the global's value as text ("nil"
+// when it is nil).
+inline std::string Global(lua_State* L, const char* name)
+{
+    lua_pushstring(L, name);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    std::string text;
+    if (lua_isnil(L, -1))
+        text = "nil";
+    else if (lua_isboolean(L, -1))
+        text = lua_toboolean(L, -1) ? "true" : "false";
+    else if (const char* s = lua_tostring(L, -1))
+        text = s;
+    else
+        text = lua_typename(L, lua_type(L, -1));
+    lua_pop(L, 1);
+    return text;
+}
+
+} // namespace scripttest
+
+#endif

@@ -1,0 +1,121 @@
+#ifndef QM_TESTS_MVECWRITER_H
+#define QM_TESTS_MVECWRITER_H
+
+// A small "MVC4" writer for tests, and a box-glyph font whose widths are
+// exact: ascent 64, descent 16 font units, so size 25 gives a scale of one
+// quarter pixel per font unit and each 40-unit glyph is 10 pixels wide.
+
+#include "text/mvecfont.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace mvectest {
+
+struct Glyph {
+    uint32_t code;
+    int minX, maxX, minY, maxY, advance; // 1/128 font units
+    std::vector<unsigned char> program;
+};
+
+inline void Put16(std::vector<unsigned char>& v, int x)
+{
+    v.push_back(static_cast<unsigned char>(x & 0xFF));
+    v.push_back(static_cast<unsigned char>((x >> 8) & 0xFF));
+}
+
+inline void Put32(std::vector<unsigned char>& v, uint32_t x)
+{
+    for (int i = 0; i < 4; ++i)
+        v.push_back(static_cast<unsigned char>(x >> (8 * i)));
+}
+
+// Font units; the program fills the box in colour 1.
+inline std::vector<unsigned char> BoxProgram(float x1, float y1, float x2, float y2)
+{
+    std::vector<unsigned char> p = {2, 1};
+    const float xs[5] = {x1, x2, x2, x1, x1};
+    const float ys[5] = {y1, y1, y2, y2, y1};
+    for (int i = 0; i < 5; ++i) {
+        p.push_back(i == 0 ? 4 : 5);
+        Put16(p, static_cast<int>(xs[i] * 128));
+        Put16(p, static_cast<int>(ys[i] * 128));
+    }
+    p.push_back(8);
+    return p;
+}
+
+inline Glyph Box(uint32_t code, float x1, float y1, float x2, float y2, float advance)
+{
+    return Glyph{code,
+                 static_cast<int>(x1 * 128),
+                 static_cast<int>(x2 * 128),
+                 static_cast<int>(y1 * 128),
+                 static_cast<int>(y2 * 128),
+                 static_cast<int>(advance * 128),
+                 BoxProgram(x1, y1, x2, y2)};
+}
+
+inline Glyph Empty(uint32_t code, float advance)
+{
+    return Glyph{code, 0, 0, 0, 0, static_cast<int>(advance * 128), {8}};
+}
+
+inline std::vector<unsigned char> Write(const std::vector<Glyph>& glyphs)
+{
+    std::vector<unsigned char> out = {'M', 'V', 'C', '4'};
+    Put16(out, static_cast<int>(glyphs.size()));
+    out.resize(12, 0);
+    uint32_t offset = static_cast<uint32_t>(12 + 18 * glyphs.size());
+    for (const Glyph& g : glyphs) {
+        Put32(out, g.code);
+        Put16(out, g.minX);
+        Put16(out, g.maxX);
+        Put16(out, g.minY);
+        Put16(out, g.maxY);
+        Put16(out, g.advance);
+        Put32(out, offset);
+        offset += static_cast<uint32_t>(g.program.size());
+    }
+    for (const Glyph& g : glyphs)
+        out.insert(out.end(), g.program.begin(), g.program.end());
+    return out;
+}
+
+// Space and printable ASCII except 'y' as boxes 40 wide from the top to the
+// baseline, 'y' reaching 16 below it; 'W' sets the ascent.
+inline std::vector<Glyph> BoxGlyphs()
+{
+    std::vector<Glyph> g;
+    g.push_back(Empty(' ', 40));
+    for (uint32_t c = '!'; c <= '~'; ++c)
+        g.push_back(c == 'y' ? Box(c, 0, -64, 40, 16, 40) : Box(c, 0, -64, 40, 0, 40));
+    return g;
+}
+
+inline TMvecFont* Build(const std::vector<unsigned char>& bytes)
+{
+    unsigned char* copy = new unsigned char[bytes.size() ? bytes.size() : 1];
+    if (!bytes.empty())
+        std::memcpy(copy, bytes.data(), bytes.size());
+    return new TMvecFont(copy, bytes.size());
+}
+
+inline std::string WriteTemp(const std::vector<unsigned char>& bytes, const char* name)
+{
+    std::string path = std::string("/tmp/qm_fonts_") + std::to_string(static_cast<long>(getpid())) + "_" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+} // namespace mvectest
+
+#endif
