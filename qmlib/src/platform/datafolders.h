@@ -22,10 +22,14 @@ std::string HomeFolder();
 // 0777 under the process's mask); an existing folder is fine. No shell.
 bool MakeFolder(const std::string& path);
 
-// The resource folder: the override when it names a folder, else the first
-// folder that holds an "assets" folder, walking up from the executable's
-// folder. The empty string when none is found. Ends with '/'.
-std::string FindResourceFolder(const char* overrideFolder, const std::string& executablePath);
+// The resource folder: the override when it names a folder that holds an
+// "assets" folder, else (no override) the first folder that holds one, walking
+// up from the executable's folder. Ends with '/'. The empty string when there
+// is none; then problem, when given, says which folder was tried and how to
+// name another with the variable overrideName.
+std::string FindResourceFolder(const char* overrideFolder, const std::string& executablePath,
+                               const std::string& overrideName = "the resource variable",
+                               std::string* problem = nullptr);
 
 // The running program's path (from /proc/self/exe), or the empty string.
 std::string ExecutablePath();

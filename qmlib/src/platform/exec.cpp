@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -49,6 +50,21 @@ void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*)
     // Linux has no minimum system version to check.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
+    // Without its resources the program cannot run: say so and end.
+    const std::string executable = DataFolders::ExecutablePath();
+    std::string problem;
+    const std::string resources = DataFolders::FindResourceFolder(
+        TApplication::Environment("RESOURCES"), executable, TApplication::EnvironmentName("RESOURCES"), &problem);
+    if (resources.empty()) {
+        std::fprintf(stderr, "%s: cannot start: %s\n", TApplication::Name(), problem.c_str());
+        std::exit(1);
+    }
+    if (chdir(resources.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot start: cannot enter the resource folder %s: %s\n", TApplication::Name(),
+                     resources.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
+
     // Our own SIGINT and SIGTERM handlers end the event pump.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
@@ -57,14 +73,6 @@ void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*)
     sigaction(SIGINT, nullptr, &oldInt);
     sigaction(SIGTERM, nullptr, &oldTerm);
     InstallQuitSignals();
-
-    const std::string executable = DataFolders::ExecutablePath();
-    QM_ASSERT_AT(!executable.empty(), "appBundle", __FILE__, __LINE__);
-    const std::string resources =
-        DataFolders::FindResourceFolder(TApplication::Environment("RESOURCES"), executable);
-    QM_ASSERT_AT(!resources.empty(), "resources", __FILE__, __LINE__);
-    if (!resources.empty() && chdir(resources.c_str()) != 0)
-        WriteDbg("Cannot enter %s: %s", resources.c_str(), std::strerror(errno));
 
     InstallEngineParts();
     TPlatformData* data = new TPlatformData;

@@ -342,22 +342,6 @@ void TPlatform::EndDraw(bool swap)
 {
     if (mData->mDisplayHandler)
         mData->mDisplayHandler->EndDraw(swap);
-
-    static const bool showFps = TApplication::Environment("SHOWFPS") != nullptr;
-    if (!showFps)
-        return;
-    static uint32_t frames[15] = {};
-    static int next = 0;
-    static uint32_t lastReport = 0;
-    const uint32_t now = Timer();
-    frames[next] = now;
-    next = (next + 1) % 15;
-    if (next == 0 && now - lastReport > 1000) {
-        const uint32_t span = now - frames[0];
-        if (span > 0)
-            WriteDbg("fps: %f", 15000.0 / span);
-        lastReport = now;
-    }
 }
 
 bool TPlatform::Begin2d()

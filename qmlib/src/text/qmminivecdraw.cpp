@@ -71,8 +71,8 @@ void TQmMiniVecDraw::SetInstance(TQmMiniVecDraw* rasteriser) { sInstance = raste
 void TQmMiniVecDraw::Calibrate()
 {
     // GL lines light driver-dependent pixels at their ends; quads whose
-    // corners lie on pixel corners light exactly the pixels they cover.
-    WriteDbg("TEXT CALIBRATION: runs drawn as pixel-aligned quads");
+    // corners lie on pixel corners light exactly the pixels they cover, so
+    // there is nothing to measure.
 }
 
 void TQmMiniVecDraw::SetScreenSink(TRunSink sink) { mSink = std::move(sink); }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void Main(TPlatform* platform, const char* commandLine);
@@ -51,6 +53,7 @@ TEST(PlaceholderMainTest, OpensTheDisplayAndReturnsOnTheQuitRecord)
     char pattern[] = "/tmp/qmplaceholderXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string scratch = pattern;
+    ASSERT_TRUE(std::filesystem::create_directory(scratch + "/assets"));
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

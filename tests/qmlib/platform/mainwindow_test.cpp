@@ -1,6 +1,7 @@
 #include "qmlib/platform/platformfixture.h"
 
 #include "platform/application.h"
+#include "platform/datafolders.h"
 #include "base/event.h"
 #include "platform/mainwindow.h"
 
@@ -69,6 +70,7 @@ TEST_F(PlatformTest, OpensTheWindowHeadlessAndClosesIt)
     delete mPlatform;
     mPlatform = nullptr;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_TRUE(DataFolders::MakeFolder(mScratch.Path() + "/assets"));
     setenv(TApplication::EnvironmentName("RESOURCES").c_str(), mScratch.Path().c_str(), 1);
     char program[] = "game";
     char* argv[] = {program, nullptr};

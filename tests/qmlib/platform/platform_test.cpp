@@ -74,20 +74,24 @@ TEST_F(PlatformTest, EntryHandsTheCommandLineWithASpaceAfterEveryArgument)
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
-TEST_F(PlatformTest, AMissingResourceFolderIsLoggedAndStartUpGoesOn)
+TEST_F(PlatformTest, WithoutItsResourcesTheProgramEndsAtOnceSayingWhy)
 {
     delete mPlatform;
     mPlatform = nullptr;
-    setenv(TApplication::EnvironmentName("RESOURCES").c_str(), (mScratch.Path() + "/absent").c_str(), 1);
+    const std::string variable = TApplication::EnvironmentName("RESOURCES");
+    const std::string absent = mScratch.Path() + "/absent";
+    const std::string bare = mScratch.Path() + "/bare";
+    ASSERT_TRUE(DataFolders::MakeFolder(bare));
     char program[] = "game";
     char* argv[] = {program, nullptr};
-    gCommandLine.clear();
-    ::testing::internal::CaptureStderr();
-    QuillmoreExec(1, argv, RecordingStart, false);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
-    EXPECT_NE(log.find("ASSERT(resources) FAILED!! "), std::string::npos) << log;
-    EXPECT_EQ(gCommandLine, "game ");
+    for (const std::string& folder : {absent, bare}) {
+        setenv(variable.c_str(), folder.c_str(), 1);
+        gCommandLine.clear();
+        EXPECT_EXIT(QuillmoreExec(1, argv, RecordingStart, false), ::testing::ExitedWithCode(1),
+                    "cannot start: the resource folder " + folder + " \\(" + variable + "\\)");
+        EXPECT_EQ(gCommandLine, "");
+    }
+    unsetenv(variable.c_str());
 }
 
 // ---- resources ----
@@ -139,12 +143,26 @@ TEST(DataFoldersTest, ResourceFolderIsTheFirstFolderUpwardsWithAssets)
     ASSERT_TRUE(DataFolders::MakeFolder(top + "/build/game"));
     EXPECT_EQ(DataFolders::FindResourceFolder(nullptr, top + "/build/game/prog"), top + "/");
     EXPECT_EQ(DataFolders::FindResourceFolder("", top + "/build/game/prog"), top + "/");
-    EXPECT_EQ(DataFolders::FindResourceFolder((top + "/build").c_str(), "/nowhere/prog"), top + "/build/");
-    EXPECT_EQ(DataFolders::FindResourceFolder((top + "/absent").c_str(), top + "/build/game/prog"), "");
+    EXPECT_EQ(DataFolders::FindResourceFolder(top.c_str(), "/nowhere/prog"), top + "/");
 
+    // Each refusal says which folder was tried and how to name another.
     TScratchFolder bare;
-    EXPECT_EQ(DataFolders::FindResourceFolder(nullptr, bare.Path() + "/prog"), "");
-    EXPECT_EQ(DataFolders::FindResourceFolder(nullptr, "prog"), "");
+    const struct {
+        std::string override;
+        std::string executable;
+        std::string says;
+    } refused[] = {
+        {top + "/absent", top + "/build/game/prog", top + "/absent (GAME_RESOURCES) does not exist"},
+        {top + "/build", "/nowhere/prog", top + "/build (GAME_RESOURCES) has no assets/ folder"},
+        {"", bare.Path() + "/prog", "no folder above " + bare.Path() + "/prog holds assets/"},
+        {"", "prog", "no folder above prog holds assets/"},
+    };
+    for (const auto& c : refused) {
+        std::string problem;
+        EXPECT_EQ(DataFolders::FindResourceFolder(c.override.c_str(), c.executable, "GAME_RESOURCES", &problem), "");
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        EXPECT_NE(problem.find("set GAME_RESOURCES to the folder that holds assets/"), std::string::npos) << problem;
+    }
 }
 
 // ---- data folders ----
