@@ -47,6 +47,8 @@ public:
     // Window factories, owned.
     void AdoptWindowFactory(str name, TWindowFactory* factory);
     TWindowFactory* GetWindowFactory(str name);
+    // Names with a factory registered.
+    int WindowFactoryCount() const { return static_cast<int>(mFactories.size()); }
 
     // Modal stack.
     void SetScreen(TScreen* screen);

@@ -62,6 +62,8 @@ public:
     TWindow* GetStackTop() const { return mWindowStack.empty() ? nullptr : mWindowStack.back(); }
     // The class id registered under the name, 0 when none.
     std::intptr_t GetWindowType(str name) const;
+    // Names with a type registered.
+    int WindowTypeCount() const { return static_cast<int>(mTypes.size()); }
     int GetWaitState() const { return mWaitState; }
     TFlashHost* GetMovie() const { return mMovie; }
 

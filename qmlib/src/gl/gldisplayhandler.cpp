@@ -310,6 +310,8 @@ bool TGLDisplayHandler::ApplyDisplay(int width, int height, bool fullscreen)
         return false;
     BindDrawTarget();
     glViewport(0, 0, width, height);
+    // One base clip rectangle: the display's, in place of every earlier one.
+    mViewportStack.clear();
     PushViewport(0, 0, width, height);
     UpdateMouse(width / 2, height / 2);
 

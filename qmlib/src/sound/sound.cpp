@@ -384,9 +384,18 @@ void TSound::SetCompleteAction(int id, TSoundCallBack* callback, std::shared_ptr
         TSoundData& nextData = *next->mData;
         TSoundStream* stream =
             new TSoundStream(platform, new TMemSpooler(next->mData), false, nextData.mSoundType, next->mData);
-        if (!stream->Init(nextData.mRate, nextData.mChannels, 16, 2.0f))
-            QM_ASSERT_AT(false, "!\"This shouldn't be happening\"", __FILE__, __LINE__);
         TSoundStreamMapEntry& entry = it->second;
+        if (!stream->Init(nextData.mRate, nextData.mChannels, 16, 2.0f)) {
+            QM_ASSERT_AT(false, "!\"This shouldn't be happening\"", __FILE__, __LINE__);
+            // As in Play: the stream does not stay behind, and the instance
+            // ends without a chain.
+            entry.callback = callback;
+            if (callback)
+                callback->GetData()->SetCurrentSounds(self, id, nullptr, 0);
+            stream->ClearOwner();
+            stream->Kill(false);
+            return;
+        }
         entry.stream->SetNextSoundInfo(stream);
         const int nextId = nextData.mNextPlayId++;
         TSoundStreamMapEntry chained;

@@ -125,7 +125,8 @@ void TWindowManager::AdoptWindowFactory(str name, TWindowFactory* factory)
 
 TWindowFactory* TWindowManager::GetWindowFactory(str name)
 {
-    return mFactories[name];
+    auto found = mFactories.find(name);
+    return found == mFactories.end() ? nullptr : found->second;
 }
 
 // ---- modal stack ----
@@ -440,8 +441,6 @@ void TWindowManager::HandleEvent(TEvent* event)
     if (!event)
         return;
     const int type = event->type;
-    if (type == 2)
-        return;
     if (type == TEvent::kEventReleaseRenderTarget)
         mRenderTarget.reset();
     TPlatform* platform = TPlatform::GetInstance();

@@ -735,7 +735,7 @@ int TWindowScript::LuaGenericCreate(lua_State* L)
         return 0;
     const int top = lua_gettop(L);
     const str type = TScript::GetString("typename", "");
-    std::intptr_t& id = mTypes[type];
+    const std::intptr_t id = GetWindowType(type);
     if (id == 0) {
         CreatedNothing();
         lua_settop(L, top);

@@ -100,8 +100,13 @@ protected:
     {
         mPlatform = Platform();
         mDisplay = TGLDisplayHandler::GetInstance();
-        if (!mDisplay->HasContext())
+        if (!mDisplay->HasContext()) {
+            // The test command requires the display (QM_REQUIRE_GL).
+            const char* required = std::getenv("QM_REQUIRE_GL");
+            if (required && required[0] && std::string(required) != "0")
+                FAIL() << "no GL context (QM_REQUIRE_GL is set)";
             GTEST_SKIP() << "no GL context";
+        }
         char pattern[] = "/tmp/qmreadbackXXXXXX";
         const char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr);

@@ -230,7 +230,7 @@ TEST_F(GLTest, TheCursorIsDrawnWithItsHotSpotOnTheMouseWhileActive)
     mDisplay->UpdateMouse(400, 300);
     const TPoint mouse = mDisplay->GetMouse();
     if (mouse != TPoint(400, 300))
-        GTEST_SKIP() << "the pointer cannot be placed here (" << mouse.x << ", " << mouse.y << ")";
+        QM_GL_UNAVAILABLE("the pointer cannot be placed here (" << mouse.x << ", " << mouse.y << ")");
     mPlatform->SetCursor(arrow, TPoint(8, 8));
 
     ASSERT_TRUE(mPlatform->BeginDraw(false));
@@ -333,7 +333,7 @@ TEST_F(GLTest, AWiderWindowShowsTheFrameBetweenBars)
     window->GetDrawableSize(&w, &h);
     if (w != 1000 || h != 600) {
         mPlatform->SetDisplay(800, 600, false);
-        GTEST_SKIP() << "the window keeps " << w << " by " << h;
+        QM_GL_UNAVAILABLE("the window keeps " << w << " by " << h);
     }
     Begin();
     Fill(0, 0, 800, 600, kRed);
@@ -356,12 +356,29 @@ TEST_F(GLTest, AWiderWindowShowsTheFrameBetweenBars)
     mPlatform->SetDisplay(800, 600, false);
 }
 
-TEST_F(GLTest, EverySetDisplayAddsOneBaseClipRectangle)
+TEST_F(GLTest, EveryDisplayChangeLeavesOneBaseClipRectangle)
 {
-    const int before = mDisplay->ViewportStackSize();
-    mPlatform->SetDisplay(800, 600, false);
-    mPlatform->SetDisplay(800, 600, false);
-    EXPECT_EQ(mDisplay->ViewportStackSize(), before + 2);
+    // A clip rectangle left pushed, then display changes of each kind.
+    mPlatform->PushViewport(10, 10, 20, 20);
+    TRect current;
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = {{800, 600}, {800, 600}, {640, 480}, {800, 600}};
+    for (const Case& c : cases) {
+        mPlatform->SetDisplay(c.width, c.height, false);
+        EXPECT_EQ(mDisplay->ViewportStackSize(), 1) << c.width;
+        mPlatform->GetViewport(&current);
+        EXPECT_EQ(current, TRect(0, 0, c.width, c.height));
+        // Popping back to the base applies the new display's rectangle.
+        mPlatform->PushViewport(5, 5, 6, 6);
+        mPlatform->PopViewport();
+        mPlatform->GetViewport(&current);
+        EXPECT_EQ(current, TRect(0, 0, c.width, c.height));
+    }
+    for (int i = 0; i < 10; ++i)
+        mPlatform->SetFullscreen(false);
+    EXPECT_EQ(mDisplay->ViewportStackSize(), 1);
     EXPECT_TRUE(mDisplay->HasContext());
 }
 

@@ -16,11 +16,31 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace gltest {
+
+// Whether the GL display must be there: the test command sets QM_REQUIRE_GL,
+// so that a display it lacks fails the tests instead of skipping them.
+inline bool GLRequired()
+{
+    const char* v = std::getenv("QM_REQUIRE_GL");
+    return v && v[0] && std::strcmp(v, "0") != 0;
+}
+
+// Skips the test for a display that cannot do what it needs, or fails it
+// where the display is required.
+#define QM_GL_UNAVAILABLE(why)                                      \
+    do {                                                            \
+        if (gltest::GLRequired()) {                                 \
+            FAIL() << why << " (QM_REQUIRE_GL is set)";             \
+        } else {                                                    \
+            GTEST_SKIP() << why;                                    \
+        }                                                           \
+    } while (0)
 
 inline TPlatform* Platform()
 {
@@ -106,7 +126,7 @@ protected:
         mPlatform = Platform();
         mDisplay = Display();
         if (!mDisplay->HasContext())
-            GTEST_SKIP() << "no GL context";
+            QM_GL_UNAVAILABLE("no GL context");
     }
     void TearDown() override
     {

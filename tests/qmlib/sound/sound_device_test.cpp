@@ -11,15 +11,44 @@
 
 using namespace soundtest;
 
+namespace {
+
+// Sets an environment variable while it lives.
+class TEnvironmentSetting {
+public:
+    TEnvironmentSetting(const char* name, const std::string& value) : mName(name)
+    {
+        const char* old = std::getenv(name);
+        mHad = old != nullptr;
+        if (old)
+            mOld = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~TEnvironmentSetting()
+    {
+        if (mHad)
+            setenv(mName.c_str(), mOld.c_str(), 1);
+        else
+            unsetenv(mName.c_str());
+    }
+
+private:
+    std::string mName;
+    std::string mOld;
+    bool mHad = false;
+};
+
+} // namespace
+
 // The real SDL device (the dummy driver in tests) through the platform hook:
 // a short tone plays to its end on the audio thread and its completion
 // arrives through the notification step.
 TEST(SoundDevice, PlaysAToneToItsEndOnTheAudioDevice)
 {
     TTempDir dir;
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string oldXdg = old ? old : "";
-    setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
+    TEnvironmentSetting dataHome("XDG_DATA_HOME", dir.Path());
+    // SDL's device without sound hardware, whatever the shell has set.
+    TEnvironmentSetting driver("SDL_AUDIODRIVER", "dummy");
 
     TSoundHook* previous = TPlatformHooks::sSound;
     TSoundManager::InstallPlatformHook();
@@ -31,7 +60,7 @@ TEST(SoundDevice, PlaysAToneToItsEndOnTheAudioDevice)
     data->mSoundManager = hook->CreateSoundManager();
     TSoundManager* manager = data->mSoundManager;
     ASSERT_NE(manager, nullptr);
-    ASSERT_TRUE(manager->IsStarted()) << "no audio device (SDL_AUDIODRIVER=dummy expected)";
+    ASSERT_TRUE(manager->IsStarted()) << "SDL's dummy audio device did not open";
     EXPECT_GT(manager->GetMixer()->Rate(), 0);
 
     // 22050 Hz mono: converted to the device's rate on the way.
@@ -69,8 +98,4 @@ TEST(SoundDevice, PlaysAToneToItsEndOnTheAudioDevice)
 
     TPlatformHooks::sSound = previous;
     TAssetMap::SetLoader(TAssetMap::kSoundLoader, nullptr);
-    if (old)
-        setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
 }

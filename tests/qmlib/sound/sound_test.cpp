@@ -501,3 +501,46 @@ TEST_F(SoundPlay, CompletionActionForAnEndedInstance)
     a->SetCompleteAction(-1, &cb, b);   // negative ids do nothing
     EXPECT_EQ(a->InstanceCount(), 0);
 }
+
+TEST_F(SoundPlay, AChainThatCannotBePreparedLeavesNothingBehind)
+{
+    std::shared_ptr<TSound> a = ConstantSound("a.ogg", 300, 10);
+    std::shared_ptr<TSound> b = ConstantSound("b.ogg", 300, 20);
+    // Never loaded: no stream can be prepared for it.
+    std::shared_ptr<TSound> unloaded = TSound::InternalNew("unloaded.ogg;1;1000");
+    ASSERT_TRUE(a && b && unloaded);
+    TRecordingCallBack cb;
+
+    struct Case {
+        const char* name;
+        bool chainedBefore;   // a chain to b is made first and then replaced
+    };
+    const Case cases[] = {{"fresh", false}, {"replacing", true}};
+    for (const Case& c : cases) {
+        const int ia = a->Play(false);
+        if (c.chainedBefore) {
+            a->SetCompleteAction(ia, &cb, b);
+            ASSERT_EQ(b->InstanceCount(), 1) << c.name;
+        }
+        const std::string log = Captured([&] { a->SetCompleteAction(ia, &cb, unloaded); });
+        EXPECT_NE(log.find("This shouldn't be happening"), std::string::npos) << c.name << ": " << log;
+        // The failed stream is gone, and so is the chain it replaced.
+        EXPECT_EQ(unloaded->InstanceCount(), 0) << c.name;
+        EXPECT_EQ(b->InstanceCount(), 0) << c.name;
+        EXPECT_EQ(mManager->StreamCount(), 1) << c.name;
+        ASSERT_EQ(cb.GetData()->mSounds.size(), 1u) << c.name;
+        EXPECT_EQ(cb.GetData()->mSounds[0].sound, a) << c.name;
+
+        // The instance still completes, without a next sound.
+        cb.mCalls.clear();
+        std::vector<int16_t> out = Advance(300);
+        EXPECT_EQ(out[0], 10) << c.name;
+        ASSERT_EQ(cb.mCalls.size(), 1u) << c.name;
+        EXPECT_EQ(cb.mCalls[0].id, ia) << c.name;
+        EXPECT_FALSE(cb.mCalls[0].next) << c.name;
+        EXPECT_EQ(cb.mCalls[0].nextId, 0) << c.name;
+        EXPECT_TRUE(Silent(Advance(300))) << c.name;
+        EXPECT_EQ(mManager->StreamCount(), 0) << c.name;
+        EXPECT_TRUE(cb.GetData()->mSounds.empty()) << c.name;
+    }
+}

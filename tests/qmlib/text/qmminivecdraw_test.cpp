@@ -307,14 +307,17 @@ TEST(QmMiniVecDraw, PixelPathClipsAndReachesTheLastColumn)
 TEST(QmMiniVecDraw, SpansOutsideTheBuffersAreClippedOrDropped)
 {
     TQmMiniVecDraw r;
+    // Both programs live to the end: the cache knows a glyph by its address.
+    const std::vector<unsigned char> reaching = BoxProgram(-50, 0, 0.04f, 8);
+    const std::vector<unsigned char> outside = BoxProgram(-50, 0, -40, 8);
     Canvas c(8, 8);
     // Reaches 2500 pixels left of the glyph column: clipped, no crash.
     r.mScaleX = 200;
-    DrawInto(r, c, BoxProgram(-50, 0, 0.04f, 8).data(), 16, 8);
+    DrawInto(r, c, reaching.data(), 16, 8);
     EXPECT_GT(c.Alpha(5, 2), 0);
     // Entirely outside: nothing.
     Canvas d(8, 8);
-    DrawInto(r, d, BoxProgram(-50, 0, -40, 8).data(), 16, 8);
+    DrawInto(r, d, outside.data(), 16, 8);
     EXPECT_EQ(d.Inked(), 0);
 }
 

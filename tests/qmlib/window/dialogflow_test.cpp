@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         char cwd[PATH_MAX];
         mOldCwd = getcwd(cwd, sizeof cwd) ? cwd : "/";

@@ -422,6 +422,34 @@ TEST_F(WindowManagerTest, Factories)
     EXPECT_EQ(gFactoriesAlive, 1);
     TWindow* made = mManager->GetWindowFactory("_thing")->Create(nullptr);
     delete made;
+
+    // Looking names up registers nothing.
+    const int registered = mManager->WindowFactoryCount();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(mManager->GetWindowFactory(str::getFormatted("_missing%d", i)), nullptr);
+    EXPECT_EQ(mManager->WindowFactoryCount(), registered);
+    mManager->AdoptWindowFactory("_missing0", new CountingFactory);
+    EXPECT_NE(mManager->GetWindowFactory("_missing0"), nullptr);
+    EXPECT_EQ(mManager->WindowFactoryCount(), registered + 1);
+}
+
+TEST_F(WindowManagerTest, EventsOfTypesWithoutAHandlerStillDispatchAndDelete)
+{
+    // Types that no record is made with go the way of every other type.
+    const int types[] = {2, 3, 16, 20, 99};
+    for (int type : types) {
+        LogWindow* gone = Add(dialog, new LogWindow("gone"), 0, 0, 10, 10);
+        bool deleted = false;
+        gone->deleted = &deleted;
+        dialog->OrphanChild(gone);
+        mManager->SafeDestroyWindow(gone);
+        mManager->PostWindowMessage(new TMessage(3, "waiting", nullptr));
+        Log().clear();
+        Send(type, 0, 0);
+        EXPECT_TRUE(deleted) << type;
+        EXPECT_TRUE(mManager->GetMessageQueue().empty()) << type;
+        EXPECT_EQ(Log(), (std::vector<std::string>{"dialog:msg 3 waiting"})) << type;
+    }
 }
 
 TEST(WindowManagerAlone, TearDownWithWindowsAndMessages)

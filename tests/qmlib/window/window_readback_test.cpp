@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         mData = mPlatform->GetPlatformData();
         ASSERT_EQ(mData->mWindowManager, nullptr);

@@ -288,6 +288,11 @@ TEST_F(WindowScriptTest, WindowTypesAndFailedCreations)
     EXPECT_EQ(Find("orphan")->GetParent(), Find("outer2"));
     EXPECT_EQ(Find("after2")->GetParent(), Find("outer2"));
     EXPECT_EQ(mScript->GetWindowStack().size(), 1u);
+    // Nor does asking for it register it.
+    const int types = mScript->WindowTypeCount();
+    ASSERT_EQ(Run("for i = 1, 50 do MakeDialog{ Window{ create = GenericCreate, typename = 'Nothing' .. i } } end"), "");
+    EXPECT_EQ(mScript->WindowTypeCount(), types);
+    EXPECT_EQ(mScript->GetWindowType("Bar"), 0);
 }
 
 TEST_F(WindowScriptTest, FactoriesAndStyles)

@@ -8,10 +8,35 @@
 #include "text/fontdata.h"
 #include "text/qmminivecdraw.h"
 
+#include "platformdata.h"
+
+#include <string>
+
 using gltest::GLTest;
+
+namespace {
+
+// Makes the repository's tree the resource folder while it lives, whatever
+// the working directory.
+class RepositoryResources {
+public:
+    explicit RepositoryResources(TPlatformData* data) : mData(data), mOld(data->mResourceDir)
+    {
+        const std::string here = __FILE__;
+        mData->SetResourceFolder((here.substr(0, here.rfind('/')) + "/../../..").c_str());
+    }
+    ~RepositoryResources() { mData->SetResourceFolder(mOld.c_str()); }
+
+private:
+    TPlatformData* mData;
+    std::string mOld;
+};
+
+} // namespace
 
 TEST_F(GLTest, ViewerTextLinesInBothFacesAgree)
 {
+    RepositoryResources resources(mPlatform->GetPlatformData());
     // The converted face comes from the resources, not from the fall-back.
     ASSERT_GT(mPlatform->TranslateResource(str("fonts/default.mvec")).length(), 0);
     TFontData fonts;
