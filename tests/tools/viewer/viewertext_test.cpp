@@ -8,7 +8,7 @@
 #include "text/fontdata.h"
 #include "text/qmminivecdraw.h"
 
-#include "platformdata.h"
+#include "platform/platformdata.h"
 
 #include <string>
 
