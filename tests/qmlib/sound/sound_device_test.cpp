@@ -16,7 +16,7 @@ using namespace soundtest;
 // arrives through the notification step.
 TEST(SoundDevice, PlaysAToneToItsEndOnTheAudioDevice)
 {
-    TTempDir dir;
+    TScratchFolder dir("qm_sound_");
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string oldXdg = old ? old : "";
     setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
@@ -36,7 +36,7 @@ TEST(SoundDevice, PlaysAToneToItsEndOnTheAudioDevice)
 
     // 22050 Hz mono: converted to the device's rate on the way.
     std::shared_ptr<TSound> tone =
-        TSound::Get(dir.Add("tone.ogg", EncodeTone(22050, 1, 2205)).c_str(), true, TSound::kSoundTypeEffects);
+        TSound::Get(dir.Write("tone.ogg", EncodeTone(22050, 1, 2205)).c_str(), true, TSound::kSoundTypeEffects);
     ASSERT_TRUE(tone);
     TRecordingCallBack cb;
     const int id = tone->Play(false);

@@ -5,13 +5,14 @@
 // exact: ascent 64, descent 16 font units, so size 25 gives a scale of one
 // quarter pixel per font unit and each 40-unit glyph is 10 pixels wide.
 
+#include "common/scratchfolder.h"
+
 #include "text/mvecfont.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace mvectest {
@@ -105,15 +106,12 @@ inline TMvecFont* Build(const std::vector<unsigned char>& bytes)
     return new TMvecFont(copy, bytes.size());
 }
 
+// Writes a font file into a scratch folder that lasts as long as the test
+// binary; returns its path.
 inline std::string WriteTemp(const std::vector<unsigned char>& bytes, const char* name)
 {
-    std::string path = std::string("/tmp/qm_fonts_") + std::to_string(static_cast<long>(getpid())) + "_" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    return path;
+    static TScratchFolder folder("qm_fonts_");
+    return folder.Write(name, bytes);
 }
 
 } // namespace mvectest
