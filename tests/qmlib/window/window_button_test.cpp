@@ -57,9 +57,7 @@ protected:
     {
         WindowTest::SetUp();
         mManager->AttachWindowScript(&script);
-        dialog = new LogModal("dialog");
-        dialog->mRect = TRect(100, 100, 500, 400);
-        mManager->PushModal(dialog);
+        dialog = PushDialog();
     }
     // A 100 by 40 button at (10, 10) of the dialog: (110, 110) on the screen.
     TestButton* Make(const char* name, TButton::EButtonType type, int x = 10, int y = 10)

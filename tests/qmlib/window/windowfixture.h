@@ -265,6 +265,14 @@ protected:
         mManager->HandleEvent(&e);
     }
     void Tick() { Send(TEvent::kEventIdle, 0, 0); }
+    // A logging modal dialog "dialog" at (100, 100)-(500, 400), pushed on the stack.
+    LogModal* PushDialog()
+    {
+        LogModal* dialog = new LogModal("dialog");
+        dialog->mRect = TRect(100, 100, 500, 400);
+        mManager->PushModal(dialog);
+        return dialog;
+    }
 
     // Records the drawing calls; its clip stack starts at the 800 by 600 screen.
     TNullDisplay mDisplay{TRect(0, 0, 800, 600)};
