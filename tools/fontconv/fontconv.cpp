@@ -13,6 +13,8 @@
 // above the baseline; outlines keep their quadratic curves (cubic ones are
 // split into two quadratics). The output depends only on the face file.
 
+#include "text/mvecfontwriter.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -29,11 +31,7 @@ namespace {
 
 const double kAscent = 137.234375;
 
-struct Glyph {
-    uint32_t code;
-    int minX, maxX, minY, maxY, advance;
-    std::vector<unsigned char> program;
-};
+typedef TMvecFontWriter::Glyph Glyph;
 
 struct Builder {
     double scale;       // font units per face unit
@@ -69,10 +67,8 @@ struct Builder {
         if (x > maxX) maxX = x;
         if (y < minY) minY = y;
         if (y > maxY) maxY = y;
-        out->push_back(static_cast<unsigned char>(x & 0xFF));
-        out->push_back(static_cast<unsigned char>((x >> 8) & 0xFF));
-        out->push_back(static_cast<unsigned char>(y & 0xFF));
-        out->push_back(static_cast<unsigned char>((y >> 8) & 0xFF));
+        TMvecFontWriter::Put16(*out, x);
+        TMvecFontWriter::Put16(*out, y);
     }
 };
 
@@ -128,18 +124,6 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
-void Put16(std::vector<unsigned char>& v, int x)
-{
-    v.push_back(static_cast<unsigned char>(x & 0xFF));
-    v.push_back(static_cast<unsigned char>((x >> 8) & 0xFF));
-}
-
-void Put32(std::vector<unsigned char>& v, uint32_t x)
-{
-    for (int i = 0; i < 4; ++i)
-        v.push_back(static_cast<unsigned char>((x >> (8 * i)) & 0xFF));
-}
-
 std::vector<uint32_t> DefaultCodes()
 {
     std::vector<uint32_t> codes;
@@ -193,28 +177,6 @@ bool Convert(FT_Face face, uint32_t code, double scale, double below, Glyph* g)
     // Characters the face lacks (mostly format controls): no ink, no width.
     g->program.push_back(8);
     return false;
-}
-
-std::vector<unsigned char> Image(const std::vector<Glyph>& glyphs)
-{
-    std::vector<unsigned char> out = {'M', 'V', 'C', '4'};
-    Put16(out, static_cast<int>(glyphs.size()));
-    for (int i = 0; i < 6; ++i)
-        out.push_back(0);
-    uint32_t offset = static_cast<uint32_t>(12 + 18 * glyphs.size());
-    for (const Glyph& g : glyphs) {
-        Put32(out, g.code);
-        Put16(out, g.minX);
-        Put16(out, g.maxX);
-        Put16(out, g.minY);
-        Put16(out, g.maxY);
-        Put16(out, g.advance);
-        Put32(out, offset);
-        offset += static_cast<uint32_t>(g.program.size());
-    }
-    for (const Glyph& g : glyphs)
-        out.insert(out.end(), g.program.begin(), g.program.end());
-    return out;
 }
 
 bool WriteSource(const char* path, const std::vector<unsigned char>& image, const std::string& command)
@@ -312,7 +274,7 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < codes.size(); ++i)
         if (!Convert(face, codes[i], scale, below, &glyphs[i]))
             ++missing;
-    const std::vector<unsigned char> image = Image(glyphs);
+    const std::vector<unsigned char> image = TMvecFontWriter::Write(glyphs);
 
     FILE* f = std::fopen(files[1], "wb");
     if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size() || std::fclose(f) != 0) {

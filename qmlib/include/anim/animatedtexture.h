@@ -29,6 +29,7 @@
 //     t->SetCurrentFrame(3);
 //     t->DrawSprite(400, 300, 1, 1, 0, 0);
 
+#include "anim/animationfile.h"
 #include "base/rect.h"
 #include "base/str.h"
 #include "gl/texture.h"
@@ -42,7 +43,7 @@ class TAnimatedTexture : public TTexture {
 public:
     // The first image transform value that means "frames are drawn without
     // their transforms".
-    static constexpr float kNoTransform = -10000000.0f;
+    static constexpr float kNoTransform = TAnimationFile::kNoTransform;
 
     struct Anchor {
         str name;
@@ -133,6 +134,8 @@ private:
     Record* mRecord;
 
     void SetSurfaceSize();
+    // Copies what the file says into the record; every frame once without a script.
+    void Take(const TAnimationFile& file);
 };
 
 // Reads one string of the chunked form at the file's position: a signed

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -41,92 +40,6 @@ namespace {
 const TColor kWhite(1, 1, 1, 1);
 // Files larger than this are not animation files.
 const long kMaxAnmBytes = 64L * 1024 * 1024;
-// Smallest frame record of the chunked form: six numbers, six floats, an
-// empty name and an anchor count.
-const size_t kMinFrameBytes = 6 * 4 + 6 * 4 + 4 + 4;
-// Smallest anchor record: x, y and an empty name.
-const size_t kMinAnchorBytes = 12;
-
-// Reads numbers that the chunked form stores; every read is checked against
-// the end of the data.
-class ByteReader {
-public:
-    ByteReader(const unsigned char* bytes, size_t size) : mBytes(bytes), mSize(size) {}
-    bool Ok() const { return mOk; }
-    size_t Left() const { return mSize - mPos; }
-
-    uint32_t Word()
-    {
-        if (Left() < 4) {
-            Fail();
-            return 0;
-        }
-        const unsigned char* p = mBytes + mPos;
-        mPos += 4;
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    }
-    int Int() { return static_cast<int32_t>(Word()); }
-    float Float()
-    {
-        const uint32_t v = Word();
-        float f;
-        std::memcpy(&f, &v, 4);
-        return f;
-    }
-    bool Tag(const char* tag)
-    {
-        if (Left() < 4 || std::memcmp(mBytes + mPos, tag, 4) != 0)
-            return false;
-        mPos += 4;
-        return true;
-    }
-    str String()
-    {
-        const int32_t n = Int();
-        if (n <= 0 || !mOk)
-            return str();
-        if (static_cast<uint32_t>(n) > Left()) {
-            Fail();
-            return str();
-        }
-        const char* p = reinterpret_cast<const char*>(mBytes + mPos);
-        mPos += static_cast<size_t>(n);
-        const void* zero = std::memchr(p, 0, static_cast<size_t>(n));
-        return str(p, zero ? static_cast<int>(static_cast<const char*>(zero) - p) : n);
-    }
-
-private:
-    void Fail()
-    {
-        mOk = false;
-        mPos = mSize;
-    }
-
-    const unsigned char* mBytes;
-    size_t mSize;
-    size_t mPos = 0;
-    bool mOk = true;
-};
-
-// Up to limit numbers separated by single spaces, as atof reads them; the
-// count read.
-int ReadFloats(const str& text, float* out, int limit)
-{
-    if (text.length() == 0)
-        return 0;
-    const char* p = text.c_str();
-    int n = 0;
-    while (n < limit) {
-        out[n++] = static_cast<float>(std::atof(p));
-        p = std::strchr(p, ' ');
-        if (!p)
-            break;
-        ++p;
-    }
-    return n;
-}
-
-int AttrInt(const TXmlNode* node, const char* name) { return node->GetAttribute(name).to_int(); }
 
 // Sums and differences of file values, kept inside the int range.
 int Clamped(long long v)
@@ -230,105 +143,13 @@ void TAnimatedTexture::SetSurfaceSize()
 
 bool TAnimatedTexture::ParseFromXML(str path)
 {
-    Record& r = *mRecord;
-    const char* name = r.fileName.c_str();
     TXmlNode document;
     document.ParseFile(path.c_str());
-    TXmlNode* sequence = document.GetChild("sequence");
-    if (!sequence) {
-        WriteDbg("Animation %s does not contain a sequence node", name);
-        return false;
-    }
-    bool ok = true;
-    r.sequenceName = sequence->GetAttribute("name");
-    r.source = sequence->GetAttribute("source");
-
-    if (TXmlNode* img = sequence->GetChild("img")) {
-        r.image = img->GetAttribute("name");
-        r.mask = img->GetAttribute("mask");
-        if (img->GetAttribute("regx").length()) {
-            r.regx = AttrInt(img, "regx");
-            r.regy = AttrInt(img, "regy");
-        }
-        r.imageWidth = AttrInt(img, "w");
-        r.imageHeight = AttrInt(img, "h");
-        const str xform = img->GetAttribute("xform");
-        if (xform.length()) {
-            float values[4] = {1, 0, 0, 1};
-            ReadFloats(xform, values, 4);
-            std::copy(values, values + 4, r.imageTransform);
-        }
-    } else {
-        WriteDbg("Animation %s does not contain an img node", name);
-        ok = false;
-    }
-
-    r.frames.clear();
-    TXmlNode* list = sequence->GetChild("framelist");
-    if (!list) {
-        WriteDbg("Animation %s does not contain a framelist node", name);
-        ok = false;
-    } else {
-        std::vector<TXmlNode*> frameNodes;
-        str childName;
-        TXmlNode* child = nullptr;
-        list->ResetChildren();
-        while (list->GetNextChild(&childName, &child))
-            if (childName == str("frame"))
-                frameNodes.push_back(child);
-        if (frameNodes.empty()) {
-            WriteDbg("Animation %s does not contain any frames!", name);
-            ok = false;
-        }
-        int regx = 0, regy = 0;
-        float transform[6] = {1, 0, 0, 1, 0, 0};
-        for (TXmlNode* node : frameNodes) {
-            Frame f;
-            f.name = node->GetAttribute("name");
-            f.x = AttrInt(node, "x");
-            f.y = AttrInt(node, "y");
-            f.w = AttrInt(node, "w");
-            f.h = AttrInt(node, "h");
-            if (node->GetAttribute("regx").length()) {
-                regx = AttrInt(node, "regx");
-                regy = AttrInt(node, "regy");
-            }
-            f.regx = regx;
-            f.regy = regy;
-            const str xform = node->GetAttribute("xform");
-            if (xform.length()) {
-                const float identity[6] = {1, 0, 0, 1, 0, 0};
-                std::copy(identity, identity + 6, transform);
-                ReadFloats(xform, transform, 6);
-            }
-            std::copy(transform, transform + 6, f.transform);
-            if (f.w < 0 || f.h < 0) {
-                WriteDbg("Animation %s has a frame of negative size (%d by %d)", name, f.w, f.h);
-                ok = false;
-            }
-            str anchorName;
-            TXmlNode* anchorNode = nullptr;
-            node->ResetChildren();
-            while (node->GetNextChild(&anchorName, &anchorNode)) {
-                if (!(anchorName == str("anchor")))
-                    continue;
-                Anchor a;
-                a.name = anchorNode->GetAttribute("name");
-                a.x = AttrInt(anchorNode, "x");
-                a.y = AttrInt(anchorNode, "y");
-                f.anchors.push_back(a);
-            }
-            r.frames.push_back(f);
-        }
-        SetSurfaceSize();
-    }
-
-    if (TXmlNode* script = sequence->GetChild("script")) {
-        const str lua = script->GetAttribute("luascript");
-        r.script = lua.length() ? lua : script->GetContent();
-    } else {
-        SetDefaultScript();
-    }
+    TAnimationFile file;
+    const bool ok = file.ReadXml(document, mRecord->fileName.c_str());
+    // Without a sequence there is nothing to take.
+    if (document.GetChild("sequence"))
+        Take(file);
     return ok;
 }
 
@@ -356,83 +177,50 @@ bool TAnimatedTexture::ParseFromANM(str path)
 
 bool TAnimatedTexture::ParseAnmBytes(const unsigned char* bytes, size_t size)
 {
+    TAnimationFile file;
+    const bool ok = file.ReadChunked(bytes, size, mRecord->fileName.c_str());
+    Take(file);
+    return ok;
+}
+
+void TAnimatedTexture::Take(const TAnimationFile& file)
+{
     Record& r = *mRecord;
-    const char* name = r.fileName.c_str();
-    ByteReader in(bytes, size);
-    auto damaged = [&](const char* what) {
-        WriteDbg("Animation %s is damaged: %s", name, what);
-        r.frames.clear();
-        SetSurfaceSize();
-        return false;
-    };
-    if (!in.Tag("ANIM"))
-        return damaged("no ANIM chunk");
-    in.Word();
-    in.Word();
-    r.sequenceName = in.String();
-    r.source = in.String();
-    if (!in.Ok())
-        return damaged("the ANIM chunk is cut short");
-    if (!in.Tag("IMGN"))
-        return damaged("no IMGN chunk");
-    r.regx = in.Int();
-    r.regy = in.Int();
-    r.imageWidth = in.Int();
-    r.imageHeight = in.Int();
-    for (float& v : r.imageTransform)
-        v = in.Float();
-    r.image = in.String();
-    r.mask = in.String();
-    if (!in.Ok())
-        return damaged("the IMGN chunk is cut short");
-    if (!in.Tag("FRMS"))
-        return damaged("no FRMS chunk");
-    const int count = in.Int();
-    if (!in.Ok())
-        return damaged("the FRMS chunk is cut short");
+    r.sequenceName = file.sequenceName.c_str();
+    r.source = file.source.c_str();
+    r.regx = file.regx;
+    r.regy = file.regy;
+    r.imageWidth = file.imageWidth;
+    r.imageHeight = file.imageHeight;
+    std::copy(file.imageTransform, file.imageTransform + 4, r.imageTransform);
+    r.image = file.image.c_str();
+    r.mask = file.mask.c_str();
     r.frames.clear();
-    if (count > 0) {
-        if (static_cast<size_t>(count) > in.Left() / kMinFrameBytes)
-            return damaged("the frame count is larger than the file");
-        r.frames.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            Frame f;
-            f.regx = in.Int();
-            f.regy = in.Int();
-            f.x = in.Int();
-            f.y = in.Int();
-            f.w = in.Int();
-            f.h = in.Int();
-            for (float& v : f.transform)
-                v = in.Float();
-            f.name = in.String();
-            const int anchors = in.Int();
-            if (!in.Ok())
-                return damaged("a frame is cut short");
-            if (anchors < 0 || static_cast<size_t>(anchors) > in.Left() / kMinAnchorBytes)
-                return damaged("an anchor count is larger than the file");
-            if (f.w < 0 || f.h < 0)
-                return damaged("a frame has a negative size");
-            f.anchors.resize(static_cast<size_t>(anchors));
-            for (Anchor& a : f.anchors) {
-                a.x = in.Int();
-                a.y = in.Int();
-                a.name = in.String();
-            }
-            if (!in.Ok())
-                return damaged("an anchor is cut short");
-            r.frames.push_back(f);
+    r.frames.reserve(file.frames.size());
+    for (const TAnimationFile::Frame& from : file.frames) {
+        Frame f;
+        f.name = from.name.c_str();
+        f.x = from.x;
+        f.y = from.y;
+        f.w = from.w;
+        f.h = from.h;
+        f.regx = from.regx;
+        f.regy = from.regy;
+        std::copy(from.transform, from.transform + 6, f.transform);
+        for (const TAnimationFile::Anchor& a : from.anchors) {
+            Anchor anchor;
+            anchor.name = a.name.c_str();
+            anchor.x = a.x;
+            anchor.y = a.y;
+            f.anchors.push_back(anchor);
         }
+        r.frames.push_back(f);
     }
     SetSurfaceSize();
-    if (in.Tag("SCRP")) {
-        r.script = in.String();
-        if (!in.Ok())
-            return damaged("the script is cut short");
-    } else {
+    if (file.hasScript)
+        r.script = file.script.c_str();
+    else
         SetDefaultScript();
-    }
-    return true;
 }
 
 bool TAnimatedTexture::LoadTextures()

@@ -1,3 +1,5 @@
+#include "common/scratchfolder.h"
+
 #include "platform/application.h"
 #include "base/event.h"
 #include "platform/mainwindow.h"
@@ -50,9 +52,8 @@ void RunMain(TPlatform* platform, const char* commandLine)
 
 TEST(PlaceholderMainTest, OpensTheDisplayAndReturnsOnTheQuitRecord)
 {
-    char pattern[] = "/tmp/qmplaceholderXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string scratch = pattern;
+    TScratchFolder folder("qmplaceholder");
+    const std::string scratch = folder.Path();
     ASSERT_TRUE(std::filesystem::create_directory(scratch + "/assets"));
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
@@ -67,7 +68,6 @@ TEST(PlaceholderMainTest, OpensTheDisplayAndReturnsOnTheQuitRecord)
     unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(chdir(cwd), 0);
-    std::system(("rm -rf '" + scratch + "'").c_str());
 
     EXPECT_EQ(gTicks, 5);
     EXPECT_TRUE(gWindowOpened);

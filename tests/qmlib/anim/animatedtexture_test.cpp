@@ -193,9 +193,9 @@ TEST_F(AnimatedTextureTest, ChunkedEdgesAndDamage)
     EXPECT_TRUE(mParsed);
     EXPECT_STREQ(three->GetScript().c_str(), "function DoAnim()\n    delay(60);\n    frames{1,2,3};\nend\n");
     // A string that holds a zero byte ends there.
-    anm::File f;
-    f.sequence = std::string("a\0b", 3);
-    auto cut = Bytes(anm::Write(f));
+    TAnimationFile f;
+    f.sequenceName = std::string("a\0b", 3);
+    auto cut = Bytes(f.WriteChunked());
     EXPECT_TRUE(mParsed);
     EXPECT_STREQ(cut->GetSequenceName().c_str(), "a");
 

@@ -2,15 +2,17 @@
 #define QM_TESTS_DEVEL_ANIMFIXTURE_H
 
 // A platform on a scratch resource folder, a fake clock under the platform
-// timer, and a recording display whose surfaces hold real pixels in memory:
+// timer, and a recording null display whose surfaces hold real pixels in memory:
 // a "sheet" file is a text "W H" and loads as a picture whose pixel (x, y) is
 // 0xFF000000 | y << 12 | x, so copies can be checked pixel by pixel.
 
 #include "anmformat.h"
 
+#include "common/scratchfolder.h"
+#include "support/nulldisplay.h"
+
 #include "anim/animatedtexture.h"
 #include "base/clock.h"
-#include "gl/displayhandler.h"
 #include "platform/platform.h"
 #include "platform/platformdata.h"
 #include "base/point.h"
@@ -26,10 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace animtest {
@@ -56,7 +55,6 @@ struct FastCall {
 struct Log {
     std::vector<SpriteCall> sprites;
     std::vector<FastCall> copies;
-    std::vector<std::vector<TTransformedLitVert>> quads;
     std::vector<std::string> events;
     int clears = 0;
     void Reset() { *this = Log(); }
@@ -161,48 +159,6 @@ public:
     uint32_t At(int x, int y) const { return pixels[size_t(y) * mWidth + x]; }
 };
 
-class RecordingDisplay : public TDisplayHandler {
-public:
-    TRect viewport;
-
-    void SetTexture(std::shared_ptr<TTexture> t) override
-    {
-        Recorded().events.push_back(t ? "texture" : "no texture");
-    }
-    bool Begin2d() override { return true; }
-    void End2d() override {}
-    void SetDisplay(int, int, bool, bool, bool, bool) override {}
-    bool SetFullscreen(bool) override { return true; }
-    bool IsFullscreen() override { return false; }
-    bool BeginDraw(bool) override { return true; }
-    void EndDraw(bool) override {}
-    void FillRect(int, int, int, int, const TColor*, std::shared_ptr<TTexture>) override {}
-    void GetViewport(int* l, int* t, int* r, int* b) override
-    {
-        *l = viewport.left;
-        *t = viewport.top;
-        *r = viewport.right;
-        *b = viewport.bottom;
-    }
-    void PushViewport(int, int, int, int) override {}
-    void PopViewport() override {}
-    void DrawVertices(TPlatform::EDrawType type, const TVertexSet& set) override
-    {
-        Recorded().events.push_back("vertices " + std::to_string(int(type)));
-        const auto* v = static_cast<const TTransformedLitVert*>(set.GetVertices());
-        Recorded().quads.emplace_back(v, v + set.GetCount());
-    }
-    bool BeginRenderTarget(TTexture*) override { return true; }
-    void EndRenderTarget() override {}
-    void SetFilteringMode(TPlatform::EFilteringModes m) override
-    {
-        Recorded().events.push_back("filter " + std::to_string(int(m)));
-    }
-    void SetCursor(std::shared_ptr<TTexture>, TPoint) override {}
-    void RebuildDisplay() override {}
-    TTextureData* NewTextureData() override { return new MemorySurface; }
-};
-
 // The fake time under the platform timer.
 inline uint32_t& Now()
 {
@@ -215,18 +171,17 @@ class AnimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qmanimXXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        mFolder = made;
-        ::mkdir((mFolder + "/assets").c_str(), 0755);
-        ::mkdir((mFolder + "/data").c_str(), 0755);
-        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
+        mFolder = mScratch.Path();
+        mScratch.MakeFolder("assets");
+        setenv("XDG_DATA_HOME", mScratch.MakeFolder("data").c_str(), 1);
         Now() = 1000;
         TPlatform::SetTimerSource(&FakeTimer);
         mData = new TPlatformData;
         mData->SetResourceFolder(mFolder.c_str());
         mPlatform = new TPlatform(mData);
+        mDisplay.record = true;
+        mDisplay.keepVertices = true;
+        mDisplay.newTextureData = [] { return new MemorySurface; };
         mPlatform->SetDisplayHandler(&mDisplay);
         Recorded().Reset();
         mClock.Start();
@@ -237,19 +192,12 @@ protected:
             mPlatform->End2d();
         delete mPlatform;
         TPlatform::SetTimerSource(nullptr);
-        std::system(("rm -rf '" + mFolder + "'").c_str());
     }
 
     // A file under the resource folder's "assets".
     std::string Write(const std::string& name, const std::string& bytes)
     {
-        const std::string path = mFolder + "/assets/" + name;
-        for (size_t slash = path.find('/', mFolder.size() + 8); slash != std::string::npos;
-             slash = path.find('/', slash + 1))
-            ::mkdir(path.substr(0, slash).c_str(), 0755);
-        std::ofstream out(path, std::ios::binary);
-        out << bytes;
-        return path;
+        return mScratch.Write("assets/" + name, bytes);
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -287,10 +235,12 @@ protected:
         return t ? static_cast<MemorySurface*>(t->GetData()) : nullptr;
     }
 
-    std::string mFolder;
+    TScratchFolder mScratch{"qmanim"};
+    std::string mFolder;  // the resource folder
     TPlatformData* mData = nullptr;
     TPlatform* mPlatform = nullptr;
-    RecordingDisplay mDisplay;
+    // Records the drawing calls and keeps the vertices drawn.
+    TNullDisplay mDisplay;
     TClock mClock;
 };
 

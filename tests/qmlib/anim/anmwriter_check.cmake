@@ -41,3 +41,16 @@ foreach(_line "frame \"f1\" 0 0 4 4 2 3 xform 2 0 0 1 0 0" "anchor \"hand\" -1 5
     message(FATAL_ERROR "the converted file lacks: ${_line}\n${_dump}")
   endif()
 endforeach()
+# What the engine refuses the converter refuses, saying why: a frame of
+# negative size, no frames.
+function(refused frames why)
+  file(WRITE "${WORK}/anmwriter_bad.xml" "<sequence name=\"s\"><img name=\"a.png\" w=\"8\" h=\"4\"/><framelist>${frames}</framelist></sequence>\n")
+  execute_process(COMMAND ${ANMWRITER} --from-xml "${WORK}/anmwriter_bad.xml" "${WORK}/anmwriter_bad.anm" RESULT_VARIABLE rc
+                  OUTPUT_QUIET ERROR_VARIABLE err)
+  string(FIND "${err}" "${why}" at)
+  if(rc EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "anmwriter --from-xml on a file the engine refuses (${why}): ${rc}\n${err}")
+  endif()
+endfunction()
+refused("<frame name=\"f1\" x=\"0\" y=\"0\" w=\"-4\" h=\"4\"/>" "has a frame of negative size (-4 by 4)")
+refused("" "does not contain any frames!")

@@ -57,16 +57,16 @@ TEST_F(LayeredTest, DrawOrderFollowsLayersThenThePool)
     EXPECT_EQ(info->mDrawOrder.size(), 4u);  // the pool held four
     ASSERT_TRUE(mPlatform->Begin2d());
     a.Draw(0, 0, 1, 1, 0, 0);
-    ASSERT_EQ(Recorded().quads.size(), 4u);
+    ASSERT_EQ(mDisplay.vertices.size(), 4u);
     // Centres: x of the first corner + half the width + 0.5.
     std::vector<float> order;
-    for (const auto& q : Recorded().quads)
+    for (const auto& q : mDisplay.vertices)
         order.push_back(q[0].x + 1.5f);
     EXPECT_EQ(order, (std::vector<float>{4, 3, 2, 1}));
     EXPECT_EQ(a.GetFirstSpriteX(), 4);
     // Filtering is linear and every quad is a triangle list.
     int filters = 0, lists = 0;
-    for (const std::string& e : Recorded().events) {
+    for (const std::string& e : mDisplay.log) {
         filters += e == "filter 1";
         lists += e == "vertices 4";
     }
@@ -88,12 +88,12 @@ TEST_F(LayeredTest, QuadCornersAlphaAndTextureCoordinates)
     ASSERT_NE(bitmap, nullptr);
     bitmap->internalW = 128;
     bitmap->internalH = 64;
-    mDisplay.viewport = TRect(5, 7, 805, 607);
+    mDisplay.viewports = {TRect(5, 7, 805, 607)};
     ASSERT_TRUE(mPlatform->Begin2d());
     a.Draw(100, 50, 0.3f, 1, 0, 0);
-    ASSERT_EQ(Recorded().quads.size(), 2u);
+    ASSERT_EQ(mDisplay.vertices.size(), 2u);
     // Record 2 of the pool holds id 1 and is drawn last.
-    const std::vector<TTransformedLitVert>& big = Recorded().quads[1];
+    const std::vector<TTransformedLitVert>& big = mDisplay.vertices[1];
     ASSERT_EQ(big.size(), 6u);
     const float xs[6] = {-2, 2, -2, 2, 2, -2}, ys[6] = {-3, -3, 3, -3, 3, 3};
     for (int i = 0; i < 6; ++i) {
@@ -109,7 +109,7 @@ TEST_F(LayeredTest, QuadCornersAlphaAndTextureCoordinates)
     EXPECT_FLOAT_EQ(big[4].v, 50.0f / 64);
     EXPECT_FLOAT_EQ(big[0].u, 0);
     // The identity from an empty table; the scene alpha does not apply.
-    const std::vector<TTransformedLitVert>& small = Recorded().quads[0];
+    const std::vector<TTransformedLitVert>& small = mDisplay.vertices[0];
     EXPECT_FLOAT_EQ(small[0].x, -2 - 0.5f + 105);
     EXPECT_FLOAT_EQ(small[4].y, 3 - 0.5f + 57);
     EXPECT_EQ(small[0].diffuse.Alpha(), 127);
@@ -217,7 +217,7 @@ TEST_F(LayeredTest, LayeredStateOutlivesStopAndDone)
     a.Stop();
     ASSERT_TRUE(mPlatform->Begin2d());
     a.Draw(0, 0, 1, 1, 0, 0);
-    EXPECT_EQ(Recorded().quads.size(), 1u);
+    EXPECT_EQ(mDisplay.vertices.size(), 1u);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
+#include "common/scratchfolder.h"
+#include "support/nulldisplay.h"
+
 #include "asset/assetmanager.h"
 #include "asset/assetmap.h"
 #include "base/color.h"
-#include "gl/displayhandler.h"
 #include "platform/platform.h"
 #include "platform/platformdata.h"
 #include "base/point.h"
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -86,38 +87,16 @@ public:
 int FakeSurface::sLoads = 0;
 std::vector<std::string> FakeSurface::sCalls;
 
-class SurfaceDisplay : public TDisplayHandler {
-public:
-    void SetTexture(std::shared_ptr<TTexture>) override {}
-    bool Begin2d() override { return true; }
-    void End2d() override {}
-    void SetDisplay(int, int, bool, bool, bool, bool) override {}
-    bool SetFullscreen(bool) override { return true; }
-    bool IsFullscreen() override { return false; }
-    bool BeginDraw(bool) override { return true; }
-    void EndDraw(bool) override {}
-    void FillRect(int, int, int, int, const TColor*, std::shared_ptr<TTexture>) override {}
-    void GetViewport(int*, int*, int*, int*) override {}
-    void PushViewport(int, int, int, int) override {}
-    void PopViewport() override {}
-    bool BeginRenderTarget(TTexture*) override { return true; }
-    void EndRenderTarget() override {}
-    void SetFilteringMode(TPlatform::EFilteringModes) override {}
-    void SetCursor(std::shared_ptr<TTexture>, TPoint) override {}
-    void RebuildDisplay() override {}
-    TTextureData* NewTextureData() override { return new FakeSurface; }
-};
-
 class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qmtextureXXXXXX";
-        mFolder = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
+        mFolder = mScratch.Path();
+        setenv("XDG_DATA_HOME", mScratch.Path("data").c_str(), 1);
         mData = new TPlatformData;
         mData->SetResourceFolder(mFolder.c_str());
         mPlatform = new TPlatform(mData);
+        mDisplay.newTextureData = [] { return new FakeSurface; };
         mPlatform->SetDisplayHandler(&mDisplay);
         FakeSurface::sLoads = 0;
         FakeSurface::sCalls.clear();
@@ -125,7 +104,6 @@ protected:
     void TearDown() override
     {
         delete mPlatform;
-        std::system(("rm -rf '" + mFolder + "'").c_str());
     }
     std::string MakeFile(const std::string& name)
     {
@@ -142,8 +120,9 @@ protected:
         return static_cast<FakeSurface*>(t->GetData());
     }
 
+    TScratchFolder mScratch{"qmtexture"};
     std::string mFolder;
-    SurfaceDisplay mDisplay;
+    TNullDisplay mDisplay;
     TPlatformData* mData = nullptr;
     TPlatform* mPlatform = nullptr;
 };

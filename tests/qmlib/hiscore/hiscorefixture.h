@@ -2,6 +2,8 @@
 #ifndef QM_TESTS_HISCOREFIXTURE_H
 #define QM_TESTS_HISCOREFIXTURE_H
 
+#include "common/scratchfolder.h"
+
 #include "hiscore/hiscoretable.h"
 #include "hiscore/qmhiscores.h"
 
@@ -12,7 +14,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace hiscoretest {
 
@@ -39,9 +40,7 @@ class HiscoreFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qm_hiscore_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        mRoot = pattern;
+        mRoot = mScratch.Path();
         mData = mRoot / "data";
         mRes = mRoot / "res";
         fs::create_directories(mData);
@@ -50,8 +49,6 @@ protected:
     void TearDown() override
     {
         TQmHiscores::SetBeforeRenameHook(nullptr);
-        std::error_code ec;
-        fs::remove_all(mRoot, ec);
     }
 
     TQmHiscores::TConfig Config(const std::string& server = "") const
@@ -76,6 +73,7 @@ protected:
 
     fs::path ScoreFile() const { return mData / "hiscore.dat"; }
 
+    TScratchFolder mScratch{"qm_hiscore_"};
     fs::path mRoot;
     fs::path mData;
     fs::path mRes;

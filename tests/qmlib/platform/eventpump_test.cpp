@@ -401,7 +401,7 @@ protected:
         PumpTest::TearDown();
     }
     CountingSound mSound;
-    FakeDisplay mDisplay;
+    TNullDisplay mDisplay;
 };
 
 TEST_F(FullscreenPumpTest, EveryIdleStepHandsTheSoundNotificationsOnce)

@@ -258,7 +258,7 @@ std::string Logged(void (*action)(TPlatform*), TPlatform* platform)
 
 TEST_F(PlatformTest, Begin2dAndEnd2dRefuseTheWrongState)
 {
-    FakeDisplay display;
+    TNullDisplay display(TRect(1, 2, 3, 4));
     mPlatform->SetDisplayHandler(&display);
 
     EXPECT_EQ(Logged([](TPlatform* p) { p->End2d(); }, mPlatform), "End2d called when not in Begin2d state\n");
@@ -285,7 +285,7 @@ TEST_F(PlatformTest, Begin2dAndEnd2dRefuseTheWrongState)
               "Begin2d called when already in Begin3d state\n");
     mData->mIn3d = 0;
 
-    display.beginResult = false;
+    display.begin2dResult = false;
     EXPECT_FALSE(mPlatform->Begin2d());
     EXPECT_FALSE(mPlatform->In2d());
 

@@ -27,7 +27,7 @@ protected:
     void Run(lua_State* L, const char* text) { ASSERT_EQ(0, lua_dostring(L, text)) << text; }
 
     scripttest::FakeTimer mTimer;
-    scripttest::ScratchFiles mFiles;
+    TScratchFolder mFiles{"qmscript"};
     LogCapture mLog;
 };
 

@@ -33,7 +33,7 @@ public:
 
 TEST(ScriptCode, SharedWhileHeldCompiledAgainAfterRelease)
 {
-    scripttest::ScratchFiles files;
+    TScratchFolder files("qmscript");
     const std::string path = files.Write("anim.lua", "answer = 'first'");
     std::shared_ptr<TScriptCode> a = TScriptCode::Get(path.c_str());
     ASSERT_TRUE(a);
@@ -58,7 +58,7 @@ TEST(ScriptCode, SharedWhileHeldCompiledAgainAfterRelease)
 
 TEST(ScriptCode, FailuresGiveNullAndCacheNothing)
 {
-    scripttest::ScratchFiles files;
+    TScratchFolder files("qmscript");
     EXPECT_FALSE(TScriptCode::Get(""));
     EXPECT_FALSE(TScriptCode::Get(files.Path("missing.lua").c_str()));
 
@@ -72,7 +72,7 @@ TEST(ScriptCode, FailuresGiveNullAndCacheNothing)
 
 TEST(ScriptCode, AnotherKindOfAssetUnderTheNameIsNotTaken)
 {
-    scripttest::ScratchFiles files;
+    TScratchFolder files("qmscript");
     const std::string path = files.Write("shared.lua", "answer = 'code'");
     auto other = std::make_shared<TOtherAsset>();
     TAssetManager::GetInstance()->AddAsset(path.c_str(), other);

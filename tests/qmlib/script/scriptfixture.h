@@ -1,6 +1,8 @@
 #ifndef QM_TESTS_SCRIPTFIXTURE_H
 #define QM_TESTS_SCRIPTFIXTURE_H
 
+#include "common/scratchfolder.h"
+
 #include "platform/platform.h"
 #include "script/script.h"
 
@@ -9,12 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace scripttest {
@@ -31,34 +30,6 @@ public:
             lines.push_back(line);
         return lines;
     }
-};
-
-// A scratch folder for script files, removed at the end.
-class ScratchFiles {
-public:
-    ScratchFiles()
-    {
-        char pattern[] = "/tmp/qmscriptXXXXXX";
-        const char* made = mkdtemp(pattern);
-        mRoot = made ? made : "";
-    }
-    ~ScratchFiles()
-    {
-        if (!mRoot.empty())
-            std::system(("rm -rf '" + mRoot + "'").c_str());
-    }
-    // Writes the file and returns its full path.
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = mRoot + "/" + name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        return path;
-    }
-    std::string Path(const std::string& name) const { return mRoot + "/" + name; }
-
-private:
-    std::string mRoot;
 };
 
 // The platform timer stands still unless a test moves it.

@@ -45,7 +45,7 @@ private:
 // arrives through the notification step.
 TEST(SoundDevice, PlaysAToneToItsEndOnTheAudioDevice)
 {
-    TTempDir dir;
+    TScratchFolder dir("qm_sound_");
     TEnvironmentSetting dataHome("XDG_DATA_HOME", dir.Path());
     // SDL's device without sound hardware, whatever the shell has set.
     TEnvironmentSetting driver("SDL_AUDIODRIVER", "dummy");
@@ -65,7 +65,7 @@ TEST(SoundDevice, PlaysAToneToItsEndOnTheAudioDevice)
 
     // 22050 Hz mono: converted to the device's rate on the way.
     std::shared_ptr<TSound> tone =
-        TSound::Get(dir.Add("tone.ogg", EncodeTone(22050, 1, 2205)).c_str(), true, TSound::kSoundTypeEffects);
+        TSound::Get(dir.Write("tone.ogg", EncodeTone(22050, 1, 2205)).c_str(), true, TSound::kSoundTypeEffects);
     ASSERT_TRUE(tone);
     TRecordingCallBack cb;
     const int id = tone->Play(false);

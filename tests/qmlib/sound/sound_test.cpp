@@ -98,27 +98,27 @@ TEST_F(SoundLoad, KeysCarryTheTypeAndGroupOption)
     (void)old;
 
     // Upper-case extensions are accepted.
-    EXPECT_TRUE(TSound::Get(mDir.Add("MUSIC.OGG", EncodeTone(44100, 2, 441)).c_str(), false, 1001));
+    EXPECT_TRUE(TSound::Get(mDir.Write("MUSIC.OGG", EncodeTone(44100, 2, 441)).c_str(), false, 1001));
 }
 
 TEST_F(SoundLoad, BadFilesLogAndGiveNothing)
 {
-    const std::string empty = mDir.Add("empty.ogg", {});
-    const std::string junk = mDir.Add("junk.ogg", std::vector<unsigned char>(3000, 0x5A));
+    const std::string empty = mDir.Write("empty.ogg", std::vector<unsigned char>());
+    const std::string junk = mDir.Write("junk.ogg", std::vector<unsigned char>(3000, 0x5A));
     std::vector<unsigned char> good = EncodeTone(44100, 2, 44100);
     const std::string truncated =
-        mDir.Add("truncated.ogg", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
+        mDir.Write("truncated.ogg", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
     std::vector<unsigned char> damaged = good;
     for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 400; ++i)
         damaged[i] ^= 0xA5;
-    const std::string damagedPath = mDir.Add("damaged.ogg", damaged);
+    const std::string damagedPath = mDir.Write("damaged.ogg", damaged);
 
     struct Case {
         const char* name;
         const char* log;
     };
     const std::string missing = mDir.Path() + "/missing.ogg";
-    const std::string wav = mDir.Add("x.wav", good);
+    const std::string wav = mDir.Write("x.wav", good);
     const Case cases[] = {
         {wav.c_str(), "Sound file is not an .ogg file: "},
         {wav.c_str(), "Sound file is not an .ogg file: "},   // no negative cache: logs again

@@ -5,6 +5,7 @@
 // platform object with a sound manager on the manual audio backend, and a
 // recording completion callback.
 
+#include "common/scratchfolder.h"
 #include "support/manualaudiobackend.h"
 #include "platform/platform.h"
 #include "platform/platformdata.h"
@@ -24,7 +25,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace soundtest {
@@ -37,38 +37,6 @@ inline bool WriteFile(const std::string& path, const std::vector<unsigned char>&
     const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
-
-// A scratch folder removed with its files at the end.
-class TTempDir {
-public:
-    TTempDir()
-    {
-        char pattern[] = "/tmp/qm_sound_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        mPath = made ? made : "/tmp";
-    }
-    ~TTempDir()
-    {
-        for (const std::string& f : mFiles)
-            std::remove(f.c_str());
-        std::string cmd = "rm -rf '" + mPath + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
-    const std::string& Path() const { return mPath; }
-    // Writes a file in the folder and returns its full path.
-    std::string Add(const std::string& name, const std::vector<unsigned char>& bytes)
-    {
-        const std::string full = mPath + "/" + name;
-        WriteFile(full, bytes);
-        mFiles.push_back(full);
-        return full;
-    }
-
-private:
-    std::string mPath;
-    std::vector<std::string> mFiles;
-};
 
 // The platform singleton with a started sound manager on the manual backend.
 class SoundTest : public ::testing::Test {
@@ -109,7 +77,7 @@ protected:
     // A tone file in the scratch folder.
     std::string Tone(const std::string& name, int rate, int channels, int frames)
     {
-        return mDir.Add(name, EncodeTone(rate, channels, frames));
+        return mDir.Write(name, EncodeTone(rate, channels, frames));
     }
     // A loaded tone whose samples are replaced by one constant value, so
     // that mixed output is exact. Frames per channel as encoded.
@@ -132,7 +100,7 @@ protected:
         return out;
     }
 
-    TTempDir mDir;
+    TScratchFolder mDir{"qm_sound_"};
     bool mHadXdg = false;
     std::string mOldXdg;
     TPlatformData* mPlatformData = nullptr;

@@ -1,3 +1,5 @@
+#include "common/scratchfolder.h"
+
 #include "store/directorysearch.h"
 #include "store/encrypt.h"
 #include "platform/platform.h"
@@ -12,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -37,9 +38,7 @@ class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qm_prefs_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        mRoot = pattern;
+        mRoot = mScratch.Path();
         mSavedCwd = fs::current_path();
         mData = mRoot / "data";
         mRes = mRoot / "res";
@@ -51,7 +50,6 @@ protected:
         TPrefs::SetBeforeRenameHook(nullptr);
         std::error_code ec;
         fs::current_path(mSavedCwd, ec);
-        fs::remove_all(mRoot, ec);
     }
 
     void SetInstallKey(const std::string& key) { WriteFile(mRes / "assets/install.txt", key); }
@@ -62,6 +60,7 @@ protected:
         return new TPrefs(str(keyText), true, str(mData.c_str()), str(mRes.c_str()));
     }
 
+    TScratchFolder mScratch{"qm_prefs_"};
     fs::path mRoot, mData, mRes, mSavedCwd;
 };
 

@@ -1,38 +1,27 @@
 #ifndef QM_TESTS_MVECWRITER_H
 #define QM_TESTS_MVECWRITER_H
 
-// A small "MVC4" writer for tests, and a box-glyph font whose widths are
-// exact: ascent 64, descent 16 font units, so size 25 gives a scale of one
-// quarter pixel per font unit and each 40-unit glyph is 10 pixels wide.
+// "MVC4" images for tests, made by the engine's writer, and a box-glyph font
+// whose widths are exact: ascent 64, descent 16 font units, so size 25 gives
+// a scale of one quarter pixel per font unit and each 40-unit glyph is 10
+// pixels wide.
+
+#include "common/scratchfolder.h"
 
 #include "text/mvecfont.h"
+#include "text/mvecfontwriter.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace mvectest {
 
-struct Glyph {
-    uint32_t code;
-    int minX, maxX, minY, maxY, advance; // 1/128 font units
-    std::vector<unsigned char> program;
-};
+using Glyph = TMvecFontWriter::Glyph;
 
-inline void Put16(std::vector<unsigned char>& v, int x)
-{
-    v.push_back(static_cast<unsigned char>(x & 0xFF));
-    v.push_back(static_cast<unsigned char>((x >> 8) & 0xFF));
-}
-
-inline void Put32(std::vector<unsigned char>& v, uint32_t x)
-{
-    for (int i = 0; i < 4; ++i)
-        v.push_back(static_cast<unsigned char>(x >> (8 * i)));
-}
+inline void Put16(std::vector<unsigned char>& v, int x) { TMvecFontWriter::Put16(v, x); }
 
 // Font units; the program fills the box in colour 1.
 inline std::vector<unsigned char> BoxProgram(float x1, float y1, float x2, float y2)
@@ -65,26 +54,7 @@ inline Glyph Empty(uint32_t code, float advance)
     return Glyph{code, 0, 0, 0, 0, static_cast<int>(advance * 128), {8}};
 }
 
-inline std::vector<unsigned char> Write(const std::vector<Glyph>& glyphs)
-{
-    std::vector<unsigned char> out = {'M', 'V', 'C', '4'};
-    Put16(out, static_cast<int>(glyphs.size()));
-    out.resize(12, 0);
-    uint32_t offset = static_cast<uint32_t>(12 + 18 * glyphs.size());
-    for (const Glyph& g : glyphs) {
-        Put32(out, g.code);
-        Put16(out, g.minX);
-        Put16(out, g.maxX);
-        Put16(out, g.minY);
-        Put16(out, g.maxY);
-        Put16(out, g.advance);
-        Put32(out, offset);
-        offset += static_cast<uint32_t>(g.program.size());
-    }
-    for (const Glyph& g : glyphs)
-        out.insert(out.end(), g.program.begin(), g.program.end());
-    return out;
-}
+inline std::vector<unsigned char> Write(const std::vector<Glyph>& glyphs) { return TMvecFontWriter::Write(glyphs); }
 
 // Space and printable ASCII except 'y' as boxes 40 wide from the top to the
 // baseline, 'y' reaching 16 below it; 'W' sets the ascent.
@@ -105,15 +75,12 @@ inline TMvecFont* Build(const std::vector<unsigned char>& bytes)
     return new TMvecFont(copy, bytes.size());
 }
 
+// Writes a font file into a scratch folder that lasts as long as the test
+// binary; returns its path.
 inline std::string WriteTemp(const std::vector<unsigned char>& bytes, const char* name)
 {
-    std::string path = std::string("/tmp/qm_fonts_") + std::to_string(static_cast<long>(getpid())) + "_" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    return path;
+    static TScratchFolder folder("qm_fonts_");
+    return folder.Write(name, bytes);
 }
 
 } // namespace mvectest

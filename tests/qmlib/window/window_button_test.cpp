@@ -57,9 +57,7 @@ protected:
     {
         WindowTest::SetUp();
         mManager->AttachWindowScript(&script);
-        dialog = new LogModal("dialog");
-        dialog->mRect = TRect(100, 100, 500, 400);
-        mManager->PushModal(dialog);
+        dialog = PushDialog();
     }
     // A 100 by 40 button at (10, 10) of the dialog: (110, 110) on the screen.
     TestButton* Make(const char* name, TButton::EButtonType type, int x = 10, int y = 10)
@@ -252,7 +250,7 @@ TEST_F(ButtonTest, ClickMask)
     pixel(49, 19)[0] = 200;
     pixel(0, 0)[0] = pixel(0, 0)[1] = pixel(0, 0)[2] = 19;
     pixel(2, 0)[2] = 20;
-    mDisplay.lock = &lock;
+    mLock = &lock;
     std::shared_ptr<TTexture> mask = TTexture::Create(50, 20, true);
     ASSERT_TRUE(mask);
 
@@ -276,7 +274,7 @@ TEST_F(ButtonTest, ClickMask)
     small.height = 5;
     small.pitch = 10 * 4;
     small.pixels.assign(10 * 5 * 4, 255);
-    mDisplay.lock = &small;
+    mLock = &small;
     std::shared_ptr<TTexture> big = TTexture::Create(50, 20, true);
     b->SetClickMask(big);
     EXPECT_EQ(b->GetClickMaskWidth(), 10);
@@ -290,7 +288,7 @@ TEST_F(ButtonTest, ClickMask)
     palettized.palettized = true;
     palettized.pixels.assign(8 * 4, 0);
     palettized.pixels[0] = 30;
-    mDisplay.lock = &palettized;
+    mLock = &palettized;
     std::shared_ptr<TTexture> indexed = TTexture::Create(8, 4, false);
     b->SetClickMask(indexed);
     EXPECT_EQ(b->GetClickMaskWidth(), 8);
@@ -300,10 +298,10 @@ TEST_F(ButtonTest, ClickMask)
     // A texture that cannot be locked leaves the mask alone.
     FakeLock refusing;
     refusing.succeeds = false;
-    mDisplay.lock = &refusing;
+    mLock = &refusing;
     b->SetClickMask(TTexture::Create(4, 4, true));
     EXPECT_EQ(b->GetClickMaskWidth(), 8);
-    mDisplay.lock = nullptr;
+    mLock = nullptr;
 }
 
 TEST_F(ButtonTest, LayersSoundsAndTearDown)

@@ -36,9 +36,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        dialog = new LogModal("dialog");
-        dialog->mRect = TRect(100, 100, 500, 400);
-        mManager->PushModal(dialog);
+        dialog = PushDialog();
         Tick();
         Log().clear();
         mDisplay.log.clear();

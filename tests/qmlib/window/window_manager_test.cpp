@@ -81,9 +81,7 @@ protected:
     {
         WindowTest::SetUp();
         mManager->AttachWindowScript(&script);
-        dialog = new LogModal("dialog");
-        dialog->mRect = TRect(100, 100, 500, 400);
-        mManager->PushModal(dialog);
+        dialog = PushDialog();
         Log().clear();
     }
     FakeScript script;

@@ -165,9 +165,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        dialog = new LogModal("dialog");
-        dialog->mRect = TRect(100, 100, 500, 400);
-        mManager->PushModal(dialog);
+        dialog = PushDialog();
         back = Add(dialog, new LogWindow("back"), 0, 0, 300, 300);
         panel = Add(dialog, new LogWindow("panel"), 10, 10, 210, 210);
         inner = Add(panel, new LogWindow("inner"), 20, 20, 70, 70);

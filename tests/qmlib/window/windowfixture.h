@@ -2,11 +2,13 @@
 #define QM_TESTS_WINDOWFIXTURE_H
 
 // A headless window system: a platform object with the window system's
-// hook, a display handler that records what it is asked, a root screen of
+// hook, a null display that records what it is asked, a root screen of
 // 800 by 600, a recording window script and windows that log their calls.
 
+#include "common/scratchfolder.h"
+#include "support/nulldisplay.h"
+
 #include "window/button.h"
-#include "gl/displayhandler.h"
 #include "base/event.h"
 #include "window/iwindowscript.h"
 #include "window/modalwindow.h"
@@ -81,57 +83,6 @@ public:
 
 private:
     FakeLock* mLock;
-};
-
-// Records the drawing calls; its viewport stack starts at the 800 by 600 screen.
-class RecordingDisplay : public TDisplayHandler {
-public:
-    std::vector<std::string> log;
-    std::vector<TRect> viewports{TRect(0, 0, 800, 600)};
-    bool beginResult = true;
-    FakeLock* lock = nullptr;
-
-    void SetTexture(std::shared_ptr<TTexture>) override {}
-    bool Begin2d() override { return true; }
-    void End2d() override {}
-    void SetDisplay(int, int, bool, bool, bool, bool) override {}
-    bool SetFullscreen(bool) override { return true; }
-    bool IsFullscreen() override { return false; }
-    bool BeginDraw(bool keep) override
-    {
-        log.push_back(std::string("begin ") + (keep ? "keep" : "all"));
-        return beginResult;
-    }
-    void EndDraw(bool) override { log.push_back("end"); }
-    void FillRect(int l, int t, int r, int b, const TColor*, std::shared_ptr<TTexture>) override
-    {
-        log.push_back("fill " + RectText(l, t, r, b));
-    }
-    void GetViewport(int* l, int* t, int* r, int* b) override
-    {
-        const TRect& v = viewports.back();
-        *l = v.left;
-        *t = v.top;
-        *r = v.right;
-        *b = v.bottom;
-    }
-    void PushViewport(int l, int t, int r, int b) override
-    {
-        viewports.push_back(TRect(l, t, r, b));
-        log.push_back("clip " + RectText(l, t, r, b));
-    }
-    void PopViewport() override
-    {
-        if (viewports.size() > 1)
-            viewports.pop_back();
-        log.push_back("unclip");
-    }
-    bool BeginRenderTarget(TTexture*) override { return true; }
-    void EndRenderTarget() override {}
-    void SetFilteringMode(TPlatform::EFilteringModes) override {}
-    void SetCursor(std::shared_ptr<TTexture>, TPoint) override {}
-    void RebuildDisplay() override {}
-    TTextureData* NewTextureData() override { return new FakeTextureData(lock); }
 };
 
 // Records what the window manager asks of the window script.
@@ -277,14 +228,13 @@ protected:
     {
         char cwd[4096];
         mOldCwd = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
-        char pattern[] = "/tmp/qmwindowsXXXXXX";
-        const char* made = mkdtemp(pattern);
-        mScratch = made ? made : "/tmp";
-        setenv("XDG_DATA_HOME", (mScratch + "/data").c_str(), 1);
+        setenv("XDG_DATA_HOME", mScratch.Path("data").c_str(), 1);
         mOldHook = TPlatformHooks::sWindowSystem;
         TPlatformHooks::sWindowSystem = TWindowSystem::GetHook();
         mData = new TPlatformData;
         mPlatform = new TPlatform(mData);
+        mDisplay.record = true;
+        mDisplay.newTextureData = [this] { return new FakeTextureData(mLock); };
         mPlatform->SetDisplayHandler(&mDisplay);
         mManager = mPlatform->GetWindowManager();
         mScreen = new TScreen;
@@ -297,8 +247,6 @@ protected:
         delete mPlatform;
         TPlatformHooks::sWindowSystem = mOldHook;
         unsetenv("XDG_DATA_HOME");
-        if (mScratch.rfind("/tmp/qmwindows", 0) == 0)
-            std::system(("rm -rf '" + mScratch + "'").c_str());
         if (chdir(mOldCwd.c_str()) != 0)
             ADD_FAILURE() << "cannot go back to " << mOldCwd;
         Log().clear();
@@ -317,8 +265,19 @@ protected:
         mManager->HandleEvent(&e);
     }
     void Tick() { Send(TEvent::kEventIdle, 0, 0); }
+    // A logging modal dialog "dialog" at (100, 100)-(500, 400), pushed on the stack.
+    LogModal* PushDialog()
+    {
+        LogModal* dialog = new LogModal("dialog");
+        dialog->mRect = TRect(100, 100, 500, 400);
+        mManager->PushModal(dialog);
+        return dialog;
+    }
 
-    RecordingDisplay mDisplay;
+    // Records the drawing calls; its clip stack starts at the 800 by 600 screen.
+    TNullDisplay mDisplay{TRect(0, 0, 800, 600)};
+    // The pixels that new surfaces hand out from Lock; none when null.
+    FakeLock* mLock = nullptr;
     TPlatformData* mData = nullptr;
     TPlatform* mPlatform = nullptr;
     TWindowManager* mManager = nullptr;
@@ -326,7 +285,7 @@ protected:
 
 private:
     std::string mOldCwd;
-    std::string mScratch;
+    TScratchFolder mScratch{"qmwindows"};
     TWindowSystemHook* mOldHook = nullptr;
 };
 

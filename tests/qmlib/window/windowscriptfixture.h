@@ -67,17 +67,12 @@ public:
     }
 };
 
-class ScriptDisplay : public windowtest::RecordingDisplay {
-public:
-    TTextureData* NewTextureData() override { return new SizedTextureData; }
-};
-
 class ScriptTest : public windowtest::WindowTest {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        mPlatform->SetDisplayHandler(&mTextures);
+        mDisplay.newTextureData = [] { return new SizedTextureData; };
         scripttest::FakeNow() = 1000;
         Images().clear();
         Draws().clear();
@@ -118,10 +113,9 @@ protected:
     TWindow* Find(const char* name) { return mScreen->GetChildWindow(name, -1); }
     std::string GetLabelOf(const char* name) { return mScript->GetLabel(name).c_str(); }
 
-    scripttest::ScratchFiles scratch;
+    TScratchFolder scratch{"qmscript"};
 
     scripttest::FakeTimer mTimer;
-    ScriptDisplay mTextures;
     TWindowScript* mScript = nullptr;
     lua_State* L = nullptr;
 };
