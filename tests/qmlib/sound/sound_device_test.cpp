@@ -1,4 +1,5 @@
 #include "qmlib/sound/soundfixtures.h"
+#include "support/environmentsetting.h"
 
 #include "sound/audiomixer.h"
 #include "asset/assetmap.h"
@@ -10,35 +11,6 @@
 #include <thread>
 
 using namespace soundtest;
-
-namespace {
-
-// Sets an environment variable while it lives.
-class TEnvironmentSetting {
-public:
-    TEnvironmentSetting(const char* name, const std::string& value) : mName(name)
-    {
-        const char* old = std::getenv(name);
-        mHad = old != nullptr;
-        if (old)
-            mOld = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~TEnvironmentSetting()
-    {
-        if (mHad)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHad = false;
-};
-
-} // namespace
 
 // The real SDL device (the dummy driver in tests) through the platform hook:
 // a short tone plays to its end on the audio thread and its completion

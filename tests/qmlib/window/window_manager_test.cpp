@@ -1,4 +1,5 @@
 #include "qmlib/window/windowfixture.h"
+#include "support/environmentsetting.h"
 
 #include "base/messagelistener.h"
 #include "window/windowfactory.h"
@@ -454,6 +455,8 @@ TEST(WindowManagerAlone, TearDownWithWindowsAndMessages)
 {
     // Without a platform the manager has no instance, but a manager torn
     // down with a stack, pending deletions and messages leaks nothing.
+    TScratchFolder scratch("qmwm");
+    TEnvironmentSetting dataHome("XDG_DATA_HOME", scratch.Path());
     TPlatformHooks::sWindowSystem = TWindowSystem::GetHook();
     TPlatformData* data = new TPlatformData;
     TPlatform* platform = new TPlatform(data);
