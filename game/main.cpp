@@ -1,10 +1,12 @@
-#include "platform.h"
+#include "platform/application.h"
+#include "platform/platform.h"
 
 // The game's start function.
 void Main(TPlatform* platform, const char* commandLine);
 
 int main(int argc, char** argv)
 {
+    TApplication::Set(QM_APP_NAME, QM_APP_VERSION);
     QuillmoreExec(argc, argv, Main, false);
     return 0;
 }

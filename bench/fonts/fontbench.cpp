@@ -9,13 +9,13 @@
 //    emptied before every fill) and renders the same glyph of DejaVu Sans
 //    with FreeType (FT_Load_Glyph + FT_Render_Glyph, less FT_Load_Glyph).
 
-#include "fontdata.h"
-#include "gldisplayhandler.h"
-#include "platform.h"
-#include "platformdata.h"
-#include "mvecfont.h"
-#include "qmminivecdraw.h"
-#include "textgraphic.h"
+#include "text/fontdata.h"
+#include "gl/gldisplayhandler.h"
+#include "platform/platform.h"
+#include "platform/platformdata.h"
+#include "text/mvecfont.h"
+#include "text/qmminivecdraw.h"
+#include "text/textgraphic.h"
 
 #include <GL/gl.h>
 #include <ft2build.h>

@@ -4,12 +4,12 @@
 //
 //   SDL_VIDEODRIVER=offscreen qm_spritebench [frames]
 
-#include "color.h"
-#include "gldisplayhandler.h"
-#include "gltexturedata.h"
-#include "platform.h"
-#include "platformdata.h"
-#include "texture.h"
+#include "base/color.h"
+#include "gl/gldisplayhandler.h"
+#include "gl/gltexturedata.h"
+#include "platform/platform.h"
+#include "platform/platformdata.h"
+#include "gl/texture.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

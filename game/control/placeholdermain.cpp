@@ -1,8 +1,8 @@
 // The game's start function until the game's own start-up exists: opens the
 // display and pumps events until the quit record.
-#include "event.h"
-#include "mainwindow.h"
-#include "platform.h"
+#include "base/event.h"
+#include "platform/mainwindow.h"
+#include "platform/platform.h"
 
 #include <GL/gl.h>
 

@@ -5,9 +5,9 @@
 // properties must hold for any text without zero bytes: decoding the escaped
 // form gives the text back, and an attribute value survives a write and a read.
 
-#include "getcharfile.h"
-#include "getcharstring.h"
-#include "xmlnode.h"
+#include "xml/getcharfile.h"
+#include "xml/getcharstring.h"
+#include "xml/xmlnode.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,9 @@
 # Each test binary, run whole with an empty home folder, leaves nothing behind.
-foreach(_binary qm_core_tests qm_platform_tests qm_gl_tests qm_devel_tests game_tests)
+set(_binaries qm_lua_tests qm_viewer_tests game_tests)
+foreach(m ${QM_MODULES})
+  list(APPEND _binaries qm_${m}_tests)
+endforeach()
+foreach(_binary ${_binaries})
   if(TARGET ${_binary})
     add_test(NAME ${_binary}_leave_nothing_behind
              COMMAND ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:${_binary}>

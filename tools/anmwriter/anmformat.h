@@ -1,10 +1,12 @@
 #ifndef QM_TOOLS_ANMFORMAT_H
 #define QM_TOOLS_ANMFORMAT_H
 
-// The chunked animation file (".anm") as a plain record, its writer, a
-// reader for checking what was written, and the plain-text description the
-// anmwriter tool takes (see anmwriter.cpp for the description language).
-// Header only, so that tests can build fixture files with it.
+// The plain-text description of an animation file that the anmwriter tool
+// takes (see anmwriter.cpp for the language), read into and written from the
+// engine's record of the file (anim/animationfile.h). Header only, so that
+// tests can build fixture files with it.
+
+#include "anim/animationfile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,215 +17,6 @@
 #include <vector>
 
 namespace anm {
-
-const float kNoTransform = -10000000.0f;
-
-struct Anchor {
-    std::string name;
-    int32_t x = 0, y = 0;
-};
-
-struct Frame {
-    std::string name;
-    int32_t x = 0, y = 0, w = 0, h = 0, regx = 0, regy = 0;
-    float xform[6] = {1, 0, 0, 1, 0, 0};
-    std::vector<Anchor> anchors;
-};
-
-struct File {
-    std::string sequence, source;
-    uint32_t word1 = 0, word2 = 0;
-    int32_t regx = 0, regy = 0, w = 0, h = 0;
-    float xform[4] = {kNoTransform, 0, 0, 0};
-    std::string image, mask;
-    std::vector<Frame> frames;
-    bool hasScript = false;
-    std::string script;
-};
-
-// --- writing ---------------------------------------------------------------
-
-inline void PutWord(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-inline void PutInt(std::vector<uint8_t>& out, int32_t v) { PutWord(out, static_cast<uint32_t>(v)); }
-inline void PutFloat(std::vector<uint8_t>& out, float f)
-{
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    PutWord(out, v);
-}
-inline void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
-inline void PutString(std::vector<uint8_t>& out, const std::string& s)
-{
-    PutInt(out, static_cast<int32_t>(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-}
-
-inline std::vector<uint8_t> Write(const File& f)
-{
-    std::vector<uint8_t> out;
-    PutTag(out, "ANIM");
-    PutWord(out, f.word1);
-    PutWord(out, f.word2);
-    PutString(out, f.sequence);
-    PutString(out, f.source);
-    PutTag(out, "IMGN");
-    PutInt(out, f.regx);
-    PutInt(out, f.regy);
-    PutInt(out, f.w);
-    PutInt(out, f.h);
-    for (float v : f.xform)
-        PutFloat(out, v);
-    PutString(out, f.image);
-    PutString(out, f.mask);
-    PutTag(out, "FRMS");
-    PutInt(out, static_cast<int32_t>(f.frames.size()));
-    for (const Frame& fr : f.frames) {
-        PutInt(out, fr.regx);
-        PutInt(out, fr.regy);
-        PutInt(out, fr.x);
-        PutInt(out, fr.y);
-        PutInt(out, fr.w);
-        PutInt(out, fr.h);
-        for (float v : fr.xform)
-            PutFloat(out, v);
-        PutString(out, fr.name);
-        PutInt(out, static_cast<int32_t>(fr.anchors.size()));
-        for (const Anchor& a : fr.anchors) {
-            PutInt(out, a.x);
-            PutInt(out, a.y);
-            PutString(out, a.name);
-        }
-    }
-    if (f.hasScript) {
-        PutTag(out, "SCRP");
-        PutString(out, f.script);
-    }
-    return out;
-}
-
-// --- reading back (strict: anything the bytes cannot hold is an error) -----
-
-class Reader {
-public:
-    Reader(const std::vector<uint8_t>& bytes) : mBytes(bytes) {}
-    bool Ok() const { return mOk; }
-    size_t Left() const { return mBytes.size() - mPos; }
-    uint32_t Word()
-    {
-        if (Left() < 4) {
-            mOk = false;
-            mPos = mBytes.size();
-            return 0;
-        }
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= uint32_t(mBytes[mPos + i]) << (8 * i);
-        mPos += 4;
-        return v;
-    }
-    int32_t Int() { return static_cast<int32_t>(Word()); }
-    float Float()
-    {
-        uint32_t v = Word();
-        float f;
-        std::memcpy(&f, &v, 4);
-        return f;
-    }
-    bool Tag(const char* tag)
-    {
-        if (Left() < 4 || std::memcmp(&mBytes[mPos], tag, 4) != 0)
-            return false;
-        mPos += 4;
-        return true;
-    }
-    std::string String()
-    {
-        const int32_t n = Int();
-        if (n <= 0)
-            return std::string();
-        if (static_cast<uint32_t>(n) > Left()) {
-            mOk = false;
-            mPos = mBytes.size();
-            return std::string();
-        }
-        std::string s(reinterpret_cast<const char*>(&mBytes[mPos]), static_cast<size_t>(n));
-        mPos += static_cast<size_t>(n);
-        return s.substr(0, s.find('\0'));
-    }
-
-private:
-    const std::vector<uint8_t>& mBytes;
-    size_t mPos = 0;
-    bool mOk = true;
-};
-
-inline bool Read(const std::vector<uint8_t>& bytes, File* f, std::string* error)
-{
-    Reader r(bytes);
-    auto fail = [&](const char* why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!r.Tag("ANIM"))
-        return fail("no ANIM chunk");
-    f->word1 = r.Word();
-    f->word2 = r.Word();
-    f->sequence = r.String();
-    f->source = r.String();
-    if (!r.Tag("IMGN"))
-        return fail("no IMGN chunk");
-    f->regx = r.Int();
-    f->regy = r.Int();
-    f->w = r.Int();
-    f->h = r.Int();
-    for (float& v : f->xform)
-        v = r.Float();
-    f->image = r.String();
-    f->mask = r.String();
-    if (!r.Tag("FRMS"))
-        return fail("no FRMS chunk");
-    const int32_t count = r.Int();
-    f->frames.clear();
-    for (int32_t i = 0; i < count && r.Ok(); ++i) {
-        if (r.Left() < 56)
-            return fail("frame count beyond the file");
-        Frame fr;
-        fr.regx = r.Int();
-        fr.regy = r.Int();
-        fr.x = r.Int();
-        fr.y = r.Int();
-        fr.w = r.Int();
-        fr.h = r.Int();
-        for (float& v : fr.xform)
-            v = r.Float();
-        fr.name = r.String();
-        const int32_t anchors = r.Int();
-        if (anchors < 0 || static_cast<uint32_t>(anchors) > r.Left() / 12)
-            return fail("anchor count beyond the file");
-        for (int32_t k = 0; k < anchors && r.Ok(); ++k) {
-            Anchor a;
-            a.x = r.Int();
-            a.y = r.Int();
-            a.name = r.String();
-            fr.anchors.push_back(a);
-        }
-        f->frames.push_back(fr);
-    }
-    if (!r.Ok())
-        return fail("truncated");
-    f->hasScript = r.Tag("SCRP");
-    f->script = f->hasScript ? r.String() : std::string();
-    if (!r.Ok())
-        return fail("script beyond the file");
-    return true;
-}
-
-// --- the description language ----------------------------------------------
 
 // Splits a line into words; "double quoted" words may hold spaces, and \" and
 // \\ inside them stand for themselves.
@@ -273,7 +66,7 @@ inline bool ToFloat(const std::string& s, float* out)
 // Reads a description; readFile loads the text of "script @path" (relative
 // paths are the caller's business). On failure *error names the line.
 template <class ReadFile>
-bool Parse(const std::string& text, File* f, std::string* error, ReadFile readFile)
+bool Parse(const std::string& text, TAnimationFile* f, std::string* error, ReadFile readFile)
 {
     std::istringstream in(text);
     std::string line;
@@ -293,7 +86,7 @@ bool Parse(const std::string& text, File* f, std::string* error, ReadFile readFi
         if (key == "sequence" || key == "source" || key == "image" || key == "mask") {
             if (n != 2)
                 return fail(key + " takes one word");
-            (key == "sequence" ? f->sequence : key == "source" ? f->source : key == "image" ? f->image : f->mask) =
+            (key == "sequence" ? f->sequenceName : key == "source" ? f->source : key == "image" ? f->image : f->mask) =
                 w[1];
         } else if (key == "words") {
             int32_t a, b;
@@ -309,24 +102,24 @@ bool Parse(const std::string& text, File* f, std::string* error, ReadFile readFi
                 f->regx = a;
                 f->regy = b;
             } else {
-                f->w = a;
-                f->h = b;
+                f->imageWidth = a;
+                f->imageHeight = b;
             }
         } else if (key == "imgxform") {
             if (n == 2 && w[1] == "none") {
-                f->xform[0] = kNoTransform;
-                f->xform[1] = f->xform[2] = f->xform[3] = 0;
+                f->imageTransform[0] = TAnimationFile::kNoTransform;
+                f->imageTransform[1] = f->imageTransform[2] = f->imageTransform[3] = 0;
             } else {
                 if (n != 5)
                     return fail("imgxform takes none or four numbers");
                 for (int i = 0; i < 4; ++i)
-                    if (!ToFloat(w[1 + i], &f->xform[i]))
+                    if (!ToFloat(w[1 + i], &f->imageTransform[i]))
                         return fail("bad number " + w[1 + i]);
             }
         } else if (key == "frame") {
             if (n != 8 && n != 15)
                 return fail("frame takes: name x y w h regx regy [xform a b c d e f]");
-            Frame fr;
+            TAnimationFile::Frame fr;
             fr.name = w[1];
             int32_t* fields[6] = {&fr.x, &fr.y, &fr.w, &fr.h, &fr.regx, &fr.regy};
             for (int i = 0; i < 6; ++i)
@@ -336,12 +129,12 @@ bool Parse(const std::string& text, File* f, std::string* error, ReadFile readFi
                 if (w[8] != "xform")
                     return fail("expected xform after the registration point");
                 for (int i = 0; i < 6; ++i)
-                    if (!ToFloat(w[9 + i], &fr.xform[i]))
+                    if (!ToFloat(w[9 + i], &fr.transform[i]))
                         return fail("bad number " + w[9 + i]);
             }
             f->frames.push_back(fr);
         } else if (key == "anchor") {
-            Anchor a;
+            TAnimationFile::Anchor a;
             if (n != 4 || !ToInt(w[2], &a.x) || !ToInt(w[3], &a.y))
                 return fail("anchor takes: name x y");
             if (f->frames.empty())
@@ -359,7 +152,7 @@ bool Parse(const std::string& text, File* f, std::string* error, ReadFile readFi
             if (v[0] < 0 || v[1] <= 0)
                 return fail("grid needs a count of 0 or more and at least one column");
             for (int32_t i = 0; i < v[0]; ++i) {
-                Frame fr;
+                TAnimationFile::Frame fr;
                 fr.name = w[1] + std::to_string(f->frames.size() + 1);
                 fr.x = v[6] + (i % v[1]) * v[2];
                 fr.y = v[7] + (i / v[1]) * v[3];
@@ -413,7 +206,7 @@ bool Parse(const std::string& text, File* f, std::string* error, ReadFile readFi
     return true;
 }
 
-inline bool Parse(const std::string& text, File* f, std::string* error)
+inline bool Parse(const std::string& text, TAnimationFile* f, std::string* error)
 {
     return Parse(text, f, error, [](const std::string&, std::string*) { return false; });
 }
@@ -421,14 +214,14 @@ inline bool Parse(const std::string& text, File* f, std::string* error)
 // The bytes of a description, or an empty vector (with *error) when it is bad.
 inline std::vector<uint8_t> Build(const std::string& description, std::string* error = nullptr)
 {
-    File f;
+    TAnimationFile f;
     if (!Parse(description, &f, error))
         return {};
-    return Write(f);
+    return f.WriteChunked();
 }
 
 // A description that Parse reads back into the same file.
-inline std::string Describe(const File& f)
+inline std::string Describe(const TAnimationFile& f)
 {
     auto q = [](const std::string& s) {
         std::string out = "\"";
@@ -445,23 +238,23 @@ inline std::string Describe(const File& f)
         return std::string(text);
     };
     std::ostringstream o;
-    o << "sequence " << q(f.sequence) << "\nsource " << q(f.source) << "\n";
+    o << "sequence " << q(f.sequenceName) << "\nsource " << q(f.source) << "\n";
     if (f.word1 || f.word2)
         o << "words " << static_cast<int32_t>(f.word1) << " " << static_cast<int32_t>(f.word2) << "\n";
     o << "image " << q(f.image) << "\nmask " << q(f.mask) << "\n";
-    o << "imgreg " << f.regx << " " << f.regy << "\nimgsize " << f.w << " " << f.h << "\n";
-    if (f.xform[0] == kNoTransform)
+    o << "imgreg " << f.regx << " " << f.regy << "\nimgsize " << f.imageWidth << " " << f.imageHeight << "\n";
+    if (f.imageTransform[0] == TAnimationFile::kNoTransform)
         o << "imgxform none\n";
     else
-        o << "imgxform " << num(f.xform[0]) << " " << num(f.xform[1]) << " " << num(f.xform[2]) << " "
-          << num(f.xform[3]) << "\n";
-    for (const Frame& fr : f.frames) {
+        o << "imgxform " << num(f.imageTransform[0]) << " " << num(f.imageTransform[1]) << " "
+          << num(f.imageTransform[2]) << " " << num(f.imageTransform[3]) << "\n";
+    for (const TAnimationFile::Frame& fr : f.frames) {
         o << "frame " << q(fr.name) << " " << fr.x << " " << fr.y << " " << fr.w << " " << fr.h << " " << fr.regx
           << " " << fr.regy << " xform";
-        for (float v : fr.xform)
+        for (float v : fr.transform)
             o << " " << num(v);
         o << "\n";
-        for (const Anchor& a : fr.anchors)
+        for (const TAnimationFile::Anchor& a : fr.anchors)
             o << "anchor " << q(a.name) << " " << a.x << " " << a.y << "\n";
     }
     if (f.hasScript) {

@@ -6,10 +6,12 @@
 //   anmwriter --dump FILE.anm         print a description of an .anm file
 //   anmwriter --from-xml FILE.xml OUT.anm
 //                                     convert the XML form (root "sequence")
-//                                     with the engine's reading rules: a frame
+//                                     with the engine's own reader: a frame
 //                                     without "regx" takes the previous frame's
 //                                     registration point, an empty "xform" the
-//                                     previous transform
+//                                     previous transform; a file the engine
+//                                     refuses (no frames, a frame of negative
+//                                     size, ...) is refused
 //
 // The description: one directive per line; blank lines and lines starting
 // with '#' are skipped; words are separated by blanks, "double quotes" keep
@@ -50,12 +52,9 @@
 
 #include "anmformat.h"
 
-#include "xmlnode.h"
+#include "xml/xmlnode.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -78,102 +77,6 @@ std::string Folder(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-int Attr(const TXmlNode* node, const char* name) { return std::atoi(node->GetAttribute(name).c_str()); }
-
-// Up to limit numbers separated by single spaces.
-void Floats(const str& text, float* out, int limit)
-{
-    const char* p = text.c_str();
-    for (int n = 0; n < limit && p && *p; ++n) {
-        out[n] = static_cast<float>(std::atof(p));
-        p = std::strchr(p, ' ');
-        if (p)
-            ++p;
-    }
-}
-
-bool FromXml(const std::string& path, anm::File* f, std::string* error)
-{
-    TXmlNode doc;
-    doc.ParseFile(path.c_str());
-    TXmlNode* seq = doc.GetChild("sequence");
-    if (!seq) {
-        *error = "no sequence element";
-        return false;
-    }
-    f->sequence = seq->GetAttribute("name").c_str();
-    f->source = seq->GetAttribute("source").c_str();
-    TXmlNode* img = seq->GetChild("img");
-    TXmlNode* list = seq->GetChild("framelist");
-    if (!img || !list) {
-        *error = img ? "no framelist element" : "no img element";
-        return false;
-    }
-    f->image = img->GetAttribute("name").c_str();
-    f->mask = img->GetAttribute("mask").c_str();
-    if (img->GetAttribute("regx").length()) {
-        f->regx = Attr(img, "regx");
-        f->regy = Attr(img, "regy");
-    }
-    f->w = Attr(img, "w");
-    f->h = Attr(img, "h");
-    if (img->GetAttribute("xform").length()) {
-        float v[4] = {1, 0, 0, 1};
-        Floats(img->GetAttribute("xform"), v, 4);
-        std::copy(v, v + 4, f->xform);
-    }
-    int regx = 0, regy = 0;
-    float xform[6] = {1, 0, 0, 1, 0, 0};
-    str name;
-    TXmlNode* node = nullptr;
-    list->ResetChildren();
-    while (list->GetNextChild(&name, &node)) {
-        if (!(name == str("frame")))
-            continue;
-        anm::Frame fr;
-        fr.name = node->GetAttribute("name").c_str();
-        fr.x = Attr(node, "x");
-        fr.y = Attr(node, "y");
-        fr.w = Attr(node, "w");
-        fr.h = Attr(node, "h");
-        if (node->GetAttribute("regx").length()) {
-            regx = Attr(node, "regx");
-            regy = Attr(node, "regy");
-        }
-        fr.regx = regx;
-        fr.regy = regy;
-        if (node->GetAttribute("xform").length()) {
-            const float identity[6] = {1, 0, 0, 1, 0, 0};
-            std::copy(identity, identity + 6, xform);
-            Floats(node->GetAttribute("xform"), xform, 6);
-        }
-        std::copy(xform, xform + 6, fr.xform);
-        str anchorName;
-        TXmlNode* a = nullptr;
-        node->ResetChildren();
-        while (node->GetNextChild(&anchorName, &a)) {
-            if (!(anchorName == str("anchor")))
-                continue;
-            anm::Anchor anchor;
-            anchor.name = a->GetAttribute("name").c_str();
-            anchor.x = Attr(a, "x");
-            anchor.y = Attr(a, "y");
-            fr.anchors.push_back(anchor);
-        }
-        f->frames.push_back(fr);
-    }
-    if (f->frames.empty()) {
-        *error = "no frames";
-        return false;
-    }
-    if (TXmlNode* script = seq->GetChild("script")) {
-        const str lua = script->GetAttribute("luascript");
-        f->hasScript = true;
-        f->script = (lua.length() ? lua : script->GetContent()).c_str();
-    }
-    return true;
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -203,13 +106,15 @@ int Usage()
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--from-xml") {
-        anm::File f;
-        std::string error;
-        if (!FromXml(argv[2], &f, &error)) {
-            std::fprintf(stderr, "anmwriter: %s: %s\n", argv[2], error.c_str());
+        // The engine's reader logs what is wrong.
+        TXmlNode document;
+        document.ParseFile(argv[2]);
+        TAnimationFile f;
+        if (!f.ReadXml(document, argv[2])) {
+            std::fprintf(stderr, "anmwriter: %s is not an animation file the engine reads\n", argv[2]);
             return 1;
         }
-        return WriteFile(argv[3], anm::Write(f)) ? 0 : 1;
+        return WriteFile(argv[3], f.WriteChunked()) ? 0 : 1;
     }
     if (argc != 3)
         return Usage();
@@ -220,10 +125,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "anmwriter: cannot read %s\n", second.c_str());
             return 1;
         }
-        anm::File f;
-        std::string error;
-        if (!anm::Read(std::vector<uint8_t>(bytes.begin(), bytes.end()), &f, &error)) {
-            std::fprintf(stderr, "anmwriter: %s: %s\n", second.c_str(), error.c_str());
+        TAnimationFile f;
+        if (!f.ReadChunked(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), second.c_str())) {
+            std::fprintf(stderr, "anmwriter: %s is not an animation file the engine reads\n", second.c_str());
             return 1;
         }
         std::cout << anm::Describe(f);
@@ -237,7 +141,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string base = first == "-" ? std::string() : Folder(first);
-    anm::File f;
+    TAnimationFile f;
     std::string error;
     auto readFile = [&](const std::string& name, std::string* out) {
         return ReadAll(!name.empty() && name[0] == '/' ? name : base + name, out);
@@ -246,5 +150,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "anmwriter: %s: %s\n", first.c_str(), error.c_str());
         return 1;
     }
-    return WriteFile(second, anm::Write(f)) ? 0 : 1;
+    return WriteFile(second, f.WriteChunked()) ? 0 : 1;
 }

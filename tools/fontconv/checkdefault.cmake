@@ -14,7 +14,7 @@ foreach(face "${FACE};arial.mvec" "${_dejavu}/DejaVuSerif-Bold.ttf;mercurius.mve
     message(FATAL_ERROR "fontconv failed on ${ttf}: ${rc}")
   endif()
 endforeach()
-foreach(pair "defaultfont.cpp;qmlib/src/core/defaultfont.cpp" "default.mvec;assets/fonts/default.mvec"
+foreach(pair "defaultfont.cpp;qmlib/src/text/defaultfont.cpp" "default.mvec;assets/fonts/default.mvec"
              "arial.mvec;assets/fonts/arial.mvec" "mercurius.mvec;assets/fonts/mercurius.mvec")
   list(GET pair 0 made)
   list(GET pair 1 kept)

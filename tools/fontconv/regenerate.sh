@@ -8,6 +8,6 @@ conv=${1:?path to the fontconv binary}
 dejavu=/usr/share/fonts/truetype/dejavu
 face=$dejavu/DejaVuSans.ttf
 "$conv" --default --descent 40.25 --name "tools/fontconv/regenerate.sh" \
-  --source "$top/qmlib/src/core/defaultfont.cpp" "$face" "$top/assets/fonts/default.mvec"
+  --source "$top/qmlib/src/text/defaultfont.cpp" "$face" "$top/assets/fonts/default.mvec"
 "$conv" "$face" "$top/assets/fonts/arial.mvec"
 "$conv" "$dejavu/DejaVuSerif-Bold.ttf" "$top/assets/fonts/mercurius.mvec"

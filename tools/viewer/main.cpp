@@ -9,19 +9,22 @@
 
 #include "testpicture.h"
 
-#include "animation.h"
-#include "sound.h"
-#include "debug.h"
-#include "event.h"
-#include "gldisplayhandler.h"
-#include "rect.h"
-#include "platform.h"
-#include "texture.h"
+#include "common/scratchfolder.h"
+
+#include "anim/animation.h"
+#include "sound/sound.h"
+#include "base/debug.h"
+#include "base/event.h"
+#include "gl/gldisplayhandler.h"
+#include "base/rect.h"
+#include "platform/platform.h"
+#include "gl/texture.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,14 +39,16 @@ bool WriteShot(const char* path)
     if (!TGLDisplayHandler::GetInstance()->ReadPixels(TRect(0, 0, 800, 600), &pixels,
                                                       TGLDisplayHandler::kFrameShown))
         return false;
-    return viewer::WritePng(path, 800, 600, PNG_COLOR_TYPE_RGB, [&](int y, unsigned char* row) {
-        for (int x = 0; x < 800; ++x) {
-            const uint32_t p = pixels[static_cast<size_t>(y) * 800 + x];
-            row[x * 3] = static_cast<unsigned char>(p >> 16);
-            row[x * 3 + 1] = static_cast<unsigned char>(p >> 8);
-            row[x * 3 + 2] = static_cast<unsigned char>(p);
-        }
-    });
+    TPngSpec spec;
+    spec.width = 800;
+    spec.height = 600;
+    spec.rows.reserve(pixels.size() * 3);
+    for (uint32_t p : pixels) {
+        spec.rows.push_back(static_cast<unsigned char>(p >> 16));
+        spec.rows.push_back(static_cast<unsigned char>(p >> 8));
+        spec.rows.push_back(static_cast<unsigned char>(p));
+    }
+    return WritePng(path, spec);
 }
 
 void Show(TPlatform* platform, const char*)
@@ -51,12 +56,14 @@ void Show(TPlatform* platform, const char*)
     platform->SetWindowTitle("qmlib viewer");
     platform->SetDisplay(800, 600, gFullscreen);
 
-    char folder[] = "/tmp/qmviewerXXXXXX";
-    if (!mkdtemp(folder)) {
-        WriteDbg("No scratch folder for the sprite");
+    std::unique_ptr<TScratchFolder> folder;
+    try {
+        folder.reset(new TScratchFolder("qmviewer"));
+    } catch (const std::exception& e) {
+        WriteDbg("No scratch folder for the sprite: %s", e.what());
         return;
     }
-    const std::string path = std::string(folder) + "/sprite.png";
+    const std::string path = folder->Path("sprite.png");
     std::shared_ptr<TTexture> sprite;
     if (viewer::WriteSpritePng(path))
         sprite = TTexture::Get(str(path.c_str()), 0);
@@ -94,8 +101,6 @@ void Show(TPlatform* platform, const char*)
         }
     }
     sprite.reset();
-    unlink(path.c_str());
-    rmdir(folder);
 }
 
 } // namespace

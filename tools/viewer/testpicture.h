@@ -5,65 +5,35 @@
 // same sprite turned and enlarged, and two lines of rich text. Shared by the
 // viewer and its headless read-back test.
 
-#include "color.h"
-#include "platform.h"
+#include "base/color.h"
+#include "common/pngwriter.h"
+#include "platform/platform.h"
 #include "textlines.h"
-#include "texture.h"
-
-#include <png.h>
+#include "gl/texture.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace viewer {
 
-// Writes an 8-bit PNG of the colour type (RGB or RGBA), asking fill for each
-// row in turn.
-inline bool WritePng(const std::string& path, int width, int height, int colorType,
-                     const std::function<void(int y, unsigned char* row)>& fill)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * (colorType == PNG_COLOR_TYPE_RGB ? 3 : 4));
-    for (int y = 0; y < height; ++y) {
-        fill(y, row.data());
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 // Quadrants of 32 by 32: red, green / blue, white; opaque.
 inline bool WriteSpritePng(const std::string& path)
 {
-    return WritePng(path, 64, 64, PNG_COLOR_TYPE_RGB_ALPHA, [](int y, unsigned char* row) {
+    TPngSpec spec;
+    spec.width = spec.height = 64;
+    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const bool right = x >= 32, bottom = y >= 32;
-            unsigned char* p = &row[x * 4];
-            p[0] = right == bottom ? 255 : 0;  // red: top left, bottom right
-            p[1] = right ? 255 : 0;            // green: the right half
-            p[2] = bottom ? 255 : 0;           // blue: the bottom half
-            p[3] = 255;
+            spec.rows.push_back(right == bottom ? 255 : 0);  // red: top left, bottom right
+            spec.rows.push_back(right ? 255 : 0);            // green: the right half
+            spec.rows.push_back(bottom ? 255 : 0);           // blue: the bottom half
+            spec.rows.push_back(255);
         }
-    });
+    return WritePng(path, spec);
 }
 
 // Draws the picture; call between Begin2d and End2d.

@@ -5,10 +5,10 @@
 // built-in font and in the converted face "fonts/default.mvec". Both faces
 // come from DejaVu Sans through fontconv, so the lines look the same.
 
-#include "color.h"
-#include "rect.h"
-#include "str.h"
-#include "textgraphic.h"
+#include "base/color.h"
+#include "base/rect.h"
+#include "base/str.h"
+#include "text/textgraphic.h"
 
 #include <memory>
 

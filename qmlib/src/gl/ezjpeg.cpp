@@ -1,6 +1,6 @@
-#include "imagefile.h"
+#include "gl/imagefile.h"
 
-#include "debug.h"
+#include "base/debug.h"
 
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared before it.

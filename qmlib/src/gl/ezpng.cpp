@@ -1,6 +1,6 @@
-#include "imagefile.h"
+#include "gl/imagefile.h"
 
-#include "debug.h"
+#include "base/debug.h"
 
 #include <png.h>
 

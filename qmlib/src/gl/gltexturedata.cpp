@@ -1,18 +1,18 @@
-#include "gltexturedata.h"
+#include "gl/gltexturedata.h"
 
-#include "glheaders.h"
+#include "gl/glheaders.h"
 
-#include "color.h"
-#include "color32.h"
-#include "debug.h"
-#include "gldisplayhandler.h"
-#include "imagefile.h"
-#include "platform.h"
-#include "platformdata.h"
-#include "rect.h"
-#include "texture.h"
-#include "textureoptions.h"
-#include "vec2.h"
+#include "base/color.h"
+#include "base/color32.h"
+#include "base/debug.h"
+#include "gl/gldisplayhandler.h"
+#include "gl/imagefile.h"
+#include "platform/platform.h"
+#include "platform/platformdata.h"
+#include "base/rect.h"
+#include "gl/texture.h"
+#include "gl/textureoptions.h"
+#include "base/vec2.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "imagefile.h"
+#include "gl/imagefile.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "datafolders.h"
+#include "platform/datafolders.h"
 
-#include "debug.h"
+#include "base/debug.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -91,30 +91,42 @@ bool MakeFolder(const std::string& path)
     return IsFolder(path);
 }
 
-std::string FindResourceFolder(const char* overrideFolder, const std::string& executablePath)
+std::string FindResourceFolder(const char* overrideFolder, const std::string& executablePath,
+                               const std::string& overrideName, std::string* problem)
 {
+    const std::string how = "; set " + overrideName + " to the folder that holds assets/";
+    std::string dummy;
+    std::string& why = problem ? *problem : dummy;
+    why.clear();
     if (overrideFolder && overrideFolder[0]) {
-        if (IsFolder(overrideFolder)) {
-            char real[PATH_MAX];
-            if (realpath(overrideFolder, real))
-                return WithSlash(real);
-            return WithSlash(overrideFolder);
+        if (!IsFolder(overrideFolder)) {
+            why = "the resource folder " + std::string(overrideFolder) + " (" + overrideName + ") does not exist" + how;
+            return std::string();
         }
-        WriteDbg("Resource folder %s is not a folder", overrideFolder);
-        return std::string();
+        if (!IsFolder(Join(overrideFolder, "assets"))) {
+            why = "the resource folder " + std::string(overrideFolder) + " (" + overrideName + ") has no assets/ folder" + how;
+            return std::string();
+        }
+        char real[PATH_MAX];
+        if (realpath(overrideFolder, real))
+            return WithSlash(real);
+        return WithSlash(overrideFolder);
     }
     std::string folder = executablePath;
     for (;;) {
         const size_t slash = folder.find_last_of('/');
         if (slash == std::string::npos)
-            return std::string();
+            break;
         folder.erase(slash);
         const std::string here = folder.empty() ? "/" : folder;
         if (IsFolder(Join(here, "assets")))
             return WithSlash(here);
         if (folder.empty())
-            return std::string();
+            break;
     }
+    why = "no folder above " + (executablePath.empty() ? std::string("the program") : executablePath) +
+          " holds assets/" + how;
+    return std::string();
 }
 
 std::string ExecutablePath()

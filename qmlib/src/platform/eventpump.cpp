@@ -1,11 +1,11 @@
-#include "displayhandler.h"
-#include "event.h"
-#include "eventsource.h"
-#include "mainwindow.h"
-#include "platform.h"
-#include "platformdata.h"
-#include "platformhooks.h"
-#include "rawevent.h"
+#include "gl/displayhandler.h"
+#include "base/event.h"
+#include "platform/eventsource.h"
+#include "platform/mainwindow.h"
+#include "platform/platform.h"
+#include "platform/platformdata.h"
+#include "platform/platformhooks.h"
+#include "platform/rawevent.h"
 
 #include <csignal>
 

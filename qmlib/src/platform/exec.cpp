@@ -1,24 +1,27 @@
-#include "platform.h"
+#include "platform/platform.h"
 
-#include "datafolders.h"
-#include "debug.h"
-#include "displayhandler.h"
-#include "event.h"
-#include "gldisplayhandler.h"
-#include "mainwindow.h"
-#include "model.h"
-#include "platformdata.h"
-#include "platformhooks.h"
-#include "soundmanager.h"
-#include "texthook.h"
-#include "texture.h"
-#include "windowscript.h"
-#include "windowsystem.h"
+#include "platform/application.h"
+
+#include "platform/datafolders.h"
+#include "base/debug.h"
+#include "gl/displayhandler.h"
+#include "base/event.h"
+#include "gl/gldisplayhandler.h"
+#include "platform/mainwindow.h"
+#include "anim/model.h"
+#include "platform/platformdata.h"
+#include "platform/platformhooks.h"
+#include "sound/soundmanager.h"
+#include "text/texthook.h"
+#include "gl/texture.h"
+#include "window/windowscript.h"
+#include "window/windowsystem.h"
 
 #include <SDL.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -47,6 +50,21 @@ void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*)
     // Linux has no minimum system version to check.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
+    // Without its resources the program cannot run: say so and end.
+    const std::string executable = DataFolders::ExecutablePath();
+    std::string problem;
+    const std::string resources = DataFolders::FindResourceFolder(
+        TApplication::Environment("RESOURCES"), executable, TApplication::EnvironmentName("RESOURCES"), &problem);
+    if (resources.empty()) {
+        std::fprintf(stderr, "%s: cannot start: %s\n", TApplication::Name(), problem.c_str());
+        std::exit(1);
+    }
+    if (chdir(resources.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot start: cannot enter the resource folder %s: %s\n", TApplication::Name(),
+                     resources.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
+
     // Our own SIGINT and SIGTERM handlers end the event pump.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
@@ -55,14 +73,6 @@ void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*)
     sigaction(SIGINT, nullptr, &oldInt);
     sigaction(SIGTERM, nullptr, &oldTerm);
     InstallQuitSignals();
-
-    const std::string executable = DataFolders::ExecutablePath();
-    QM_ASSERT_AT(!executable.empty(), "appBundle", __FILE__, __LINE__);
-    const std::string resources =
-        DataFolders::FindResourceFolder(std::getenv("FERNHOLLOW_RESOURCES"), executable);
-    QM_ASSERT_AT(!resources.empty(), "resources", __FILE__, __LINE__);
-    if (!resources.empty() && chdir(resources.c_str()) != 0)
-        WriteDbg("Cannot enter %s: %s", resources.c_str(), std::strerror(errno));
 
     InstallEngineParts();
     TPlatformData* data = new TPlatformData;

@@ -1,8 +1,9 @@
-#include "mainwindow.h"
+#include "platform/mainwindow.h"
 
-#include "debug.h"
-#include "letterbox.h"
-#include "rect.h"
+#include "base/debug.h"
+#include "platform/application.h"
+#include "gl/letterbox.h"
+#include "base/rect.h"
 
 #include <SDL.h>
 
@@ -290,10 +291,36 @@ bool TMainWindow::DisplayBounds(int index, TRect* bounds)
     return true;
 }
 
+namespace {
+
+// With NAME_SHOWFPS set, logs the frame rate over the last 15 presents, at
+// most once a second.
+void CountFrame()
+{
+    static const bool showFps = TApplication::Environment("SHOWFPS") != nullptr;
+    if (!showFps)
+        return;
+    static uint32_t frames[15] = {};
+    static int next = 0;
+    static uint32_t lastReport = 0;
+    const uint32_t now = SDL_GetTicks();
+    frames[next] = now;
+    next = (next + 1) % 15;
+    if (next == 0 && now - lastReport > 1000) {
+        const uint32_t span = now - frames[0];
+        if (span > 0)
+            WriteDbg("fps: %f", 15000.0 / span);
+        lastReport = now;
+    }
+}
+
+} // namespace
+
 void TMainWindow::Swap()
 {
     if (mWindow)
         SDL_GL_SwapWindow(Window(mWindow));
+    CountFrame();
 }
 
 bool TMainWindow::SetSwapInterval(int interval)

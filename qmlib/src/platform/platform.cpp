@@ -1,15 +1,17 @@
-#include "platform.h"
+#include "platform/platform.h"
 
-#include "datafolders.h"
-#include "debug.h"
-#include "displayhandler.h"
-#include "eventsource.h"
-#include "mainwindow.h"
-#include "platformdata.h"
-#include "platformhooks.h"
-#include "rect.h"
-#include "assetmanager.h"
-#include "stringtable.h"
+#include "platform/application.h"
+
+#include "platform/datafolders.h"
+#include "base/debug.h"
+#include "gl/displayhandler.h"
+#include "platform/eventsource.h"
+#include "platform/mainwindow.h"
+#include "platform/platformdata.h"
+#include "platform/platformhooks.h"
+#include "base/rect.h"
+#include "asset/assetmanager.h"
+#include "store/stringtable.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,12 +20,6 @@
 #include <ctime>
 #include <unistd.h>
 
-#ifndef QM_APP_NAME
-#define QM_APP_NAME "fernhollow"
-#endif
-#ifndef QM_VERSION
-#define QM_VERSION "0.1.0"
-#endif
 
 TWindowSystemHook* TPlatformHooks::sWindowSystem = nullptr;
 TSoundHook* TPlatformHooks::sSound = nullptr;
@@ -171,7 +167,7 @@ bool TPlatformData::IsFullscreen() const
 TPlatform::TPlatform(TPlatformData* data) : mData(data)
 {
     TGlobal::Cell() = this;
-    const char* appName = QM_APP_NAME;
+    const char* appName = TApplication::Name();
 
     std::string user =
         DataFolders::UserFolder(std::getenv("XDG_DATA_HOME"), DataFolders::HomeFolder().c_str(), appName);
@@ -189,7 +185,7 @@ TPlatform::TPlatform(TPlatformData* data) : mData(data)
     else if (!DataFolders::MakeFolder(user))
         WriteDbg("Cannot create %s: %s", user.c_str(), std::strerror(errno));
 
-    CopyBounded(mData->mVersion, sizeof(mData->mVersion), QM_VERSION);
+    CopyBounded(mData->mVersion, sizeof(mData->mVersion), TApplication::Version());
     ResetDbg(mData->mUserDataDir);
 
     TWindowSystemHook* windows = TPlatformHooks::sWindowSystem;
@@ -297,7 +293,7 @@ void TPlatform::SetDisplay(int width, int height, bool fullscreen)
         TMainWindow::HideSystemCursor();
         TMainWindow* window = new TMainWindow;
         const str& title = mData->mWindowTitle;
-        const bool made = window->Create(width, height, title.length() ? title.c_str() : QM_APP_NAME);
+        const bool made = window->Create(width, height, title.length() ? title.c_str() : TApplication::Name());
         QM_ASSERT_AT(made, "err == noErr", __FILE__, __LINE__);
         if (made)
             mData->mMainWindow = window;
@@ -346,22 +342,6 @@ void TPlatform::EndDraw(bool swap)
 {
     if (mData->mDisplayHandler)
         mData->mDisplayHandler->EndDraw(swap);
-
-    static const bool showFps = std::getenv("FERNHOLLOW_SHOWFPS") != nullptr;
-    if (!showFps)
-        return;
-    static uint32_t frames[15] = {};
-    static int next = 0;
-    static uint32_t lastReport = 0;
-    const uint32_t now = Timer();
-    frames[next] = now;
-    next = (next + 1) % 15;
-    if (next == 0 && now - lastReport > 1000) {
-        const uint32_t span = now - frames[0];
-        if (span > 0)
-            WriteDbg("fps: %f", 15000.0 / span);
-        lastReport = now;
-    }
 }
 
 bool TPlatform::Begin2d()

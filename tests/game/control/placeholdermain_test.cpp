@@ -1,14 +1,19 @@
-#include "event.h"
-#include "mainwindow.h"
-#include "platform.h"
-#include "platformdata.h"
-#include "task.h"
+#include "common/scratchfolder.h"
+
+#include "platform/application.h"
+#include "base/event.h"
+#include "platform/mainwindow.h"
+#include "platform/platform.h"
+#include "platform/platformdata.h"
+#include "base/task.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void Main(TPlatform* platform, const char* commandLine);
@@ -47,23 +52,22 @@ void RunMain(TPlatform* platform, const char* commandLine)
 
 TEST(PlaceholderMainTest, OpensTheDisplayAndReturnsOnTheQuitRecord)
 {
-    char pattern[] = "/tmp/qmplaceholderXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string scratch = pattern;
+    TScratchFolder folder("qmplaceholder");
+    const std::string scratch = folder.Path();
+    ASSERT_TRUE(std::filesystem::create_directory(scratch + "/assets"));
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("XDG_DATA_HOME", scratch.c_str(), 1);
-    setenv("FERNHOLLOW_RESOURCES", scratch.c_str(), 1);
+    setenv(TApplication::EnvironmentName("RESOURCES").c_str(), scratch.c_str(), 1);
 
     char program[] = "fernhollow";
     char* argv[] = {program, nullptr};
     QuillmoreExec(1, argv, RunMain, false);
 
-    unsetenv("FERNHOLLOW_RESOURCES");
+    unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(chdir(cwd), 0);
-    std::system(("rm -rf '" + scratch + "'").c_str());
 
     EXPECT_EQ(gTicks, 5);
     EXPECT_TRUE(gWindowOpened);

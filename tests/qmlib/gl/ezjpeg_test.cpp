@@ -1,6 +1,7 @@
-#include "imagefile.h"
+#include "gl/imagefile.h"
 
-#include "imagefixtures.h"
+#include "common/scratchfolder.h"
+#include "support/imagefixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ std::vector<uint8_t> BlockImage(int width, int height)
 
 class EzJpeg : public testing::Test {
 protected:
-    fixtures::TempFolder mFolder;
+    TScratchFolder mFolder{"qmimg"};
 };
 
 TEST_F(EzJpeg, ColourImageAsBgraWithOpaqueAlpha)

@@ -1,6 +1,7 @@
-#include "imagefile.h"
+#include "gl/imagefile.h"
 
-#include "imagefixtures.h"
+#include "common/scratchfolder.h"
+#include "support/imagefixtures.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -13,7 +14,6 @@
 
 namespace {
 
-using fixtures::PngSpec;
 
 struct PngImage {
     bool ok = false;
@@ -81,14 +81,14 @@ Rgba Representable(Rgba c, int colorType, int bitDepth)
     return c;
 }
 
-PngSpec Encode(int width, int height, int colorType, int bitDepth, const std::function<Rgba(int, int)>& pixel)
+TPngSpec Encode(int width, int height, int colorType, int bitDepth, const std::function<Rgba(int, int)>& pixel)
 {
-    PngSpec spec;
+    TPngSpec spec;
     spec.width = width;
     spec.height = height;
     spec.colorType = colorType;
     spec.bitDepth = bitDepth;
-    const int rowBytes = fixtures::PngRowBytes(spec);
+    const int rowBytes = PngRowBytes(spec);
     spec.rows.assign(size_t(rowBytes) * size_t(height), 0);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = spec.rows.data() + size_t(y) * size_t(rowBytes);
@@ -122,7 +122,7 @@ PngSpec Encode(int width, int height, int colorType, int bitDepth, const std::fu
 
 class EzPng : public testing::Test {
 protected:
-    fixtures::TempFolder mFolder;
+    TScratchFolder mFolder{"qmimg"};
 };
 
 TEST_F(EzPng, FormatsComeBackAsBgraInAPowerOfTwoSquare)
@@ -156,10 +156,10 @@ TEST_F(EzPng, FormatsComeBackAsBgraInAPowerOfTwoSquare)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto expected = [&](int x, int y) { return Representable(Pattern(x, y), c.colorType, c.bitDepth); };
-        PngSpec spec = Encode(c.width, c.height, c.colorType, c.bitDepth, expected);
+        TPngSpec spec = Encode(c.width, c.height, c.colorType, c.bitDepth, expected);
         spec.interlaced = c.interlaced;
         const std::string path = mFolder.Path("image.png");
-        ASSERT_TRUE(fixtures::WritePng(path, spec));
+        ASSERT_TRUE(WritePng(path, spec));
 
         PngImage image;
         Load(image, path);
@@ -187,10 +187,10 @@ TEST_F(EzPng, FormatsComeBackAsBgraInAPowerOfTwoSquare)
 
 TEST_F(EzPng, GreyKeyBecomesAlpha)
 {
-    PngSpec spec = Encode(4, 1, PNG_COLOR_TYPE_GRAY, 8, [](int x, int) { return Rgba{uint8_t(x * 50), 0, 0, 255}; });
+    TPngSpec spec = Encode(4, 1, PNG_COLOR_TYPE_GRAY, 8, [](int x, int) { return Rgba{uint8_t(x * 50), 0, 0, 255}; });
     spec.transGrey = 50;
     const std::string path = mFolder.Path("key.png");
-    ASSERT_TRUE(fixtures::WritePng(path, spec));
+    ASSERT_TRUE(WritePng(path, spec));
     PngImage image;
     Load(image, path);
     ASSERT_TRUE(image.ok) << image.log;
@@ -212,10 +212,10 @@ TEST_F(EzPng, GammaIsCorrectedToTheDisplay)
     const Case cases[] = {{0, 128}, {1 / 2.2, 128}, {1.0, 186}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileGamma);
-        PngSpec spec = Encode(2, 2, PNG_COLOR_TYPE_GRAY, 8, [](int, int) { return Rgba{128, 0, 0, 255}; });
+        TPngSpec spec = Encode(2, 2, PNG_COLOR_TYPE_GRAY, 8, [](int, int) { return Rgba{128, 0, 0, 255}; });
         spec.gamma = c.fileGamma;
         const std::string path = mFolder.Path("gamma.png");
-        ASSERT_TRUE(fixtures::WritePng(path, spec));
+        ASSERT_TRUE(WritePng(path, spec));
         PngImage image;
         Load(image, path);
         ASSERT_TRUE(image.ok) << image.log;
@@ -227,7 +227,7 @@ TEST_F(EzPng, GammaIsCorrectedToTheDisplay)
 TEST_F(EzPng, ReplacesABufferPassedIn)
 {
     const std::string path = mFolder.Path("small.png");
-    ASSERT_TRUE(fixtures::WritePng(path, Encode(3, 2, PNG_COLOR_TYPE_RGB, 8, Pattern)));
+    ASSERT_TRUE(WritePng(path, Encode(3, 2, PNG_COLOR_TYPE_RGB, 8, Pattern)));
     PngImage image;
     image.pixels = static_cast<unsigned char*>(malloc(16));  // freed by the reader
     Load(image, path);
@@ -237,9 +237,9 @@ TEST_F(EzPng, ReplacesABufferPassedIn)
 }
 
 // A 4-entry palette image; entry 0 fully transparent, entry 1 half.
-PngSpec PalettePng(int width, int height, int bitDepth, bool withTrans)
+TPngSpec PalettePng(int width, int height, int bitDepth, bool withTrans)
 {
-    PngSpec spec;
+    TPngSpec spec;
     spec.width = width;
     spec.height = height;
     spec.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -247,7 +247,7 @@ PngSpec PalettePng(int width, int height, int bitDepth, bool withTrans)
     spec.palette = {{200, 10, 20}, {30, 220, 40}, {50, 60, 230}, {255, 255, 255}};
     if (withTrans)
         spec.trans = {0, 128};
-    const int rowBytes = fixtures::PngRowBytes(spec);
+    const int rowBytes = PngRowBytes(spec);
     spec.rows.assign(size_t(rowBytes) * size_t(height), 0);
     const int perByte = 8 / bitDepth;
     for (int y = 0; y < height; ++y)
@@ -262,8 +262,8 @@ PngSpec PalettePng(int width, int height, int bitDepth, bool withTrans)
 TEST_F(EzPng, PaletteImageAsPixels)
 {
     const std::string path = mFolder.Path("palette.png");
-    const PngSpec spec = PalettePng(100, 60, 8, true);
-    ASSERT_TRUE(fixtures::WritePng(path, spec));
+    const TPngSpec spec = PalettePng(100, 60, 8, true);
+    ASSERT_TRUE(WritePng(path, spec));
 
     PngImage image;
     Load(image, path);
@@ -283,7 +283,7 @@ TEST_F(EzPng, PaletteImageAsPixels)
     ExpectZeroOutside(image, 4);
 
     // Without transparency values the image is opaque.
-    ASSERT_TRUE(fixtures::WritePng(path, PalettePng(100, 60, 8, false)));
+    ASSERT_TRUE(WritePng(path, PalettePng(100, 60, 8, false)));
     PngImage opaque;
     Load(opaque, path);
     ASSERT_TRUE(opaque.ok);
@@ -308,8 +308,8 @@ TEST_F(EzPng, PaletteImageAsIndices)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = mFolder.Path("indices.png");
-        const PngSpec spec = PalettePng(100, 60, c.bitDepth, c.trans);
-        ASSERT_TRUE(fixtures::WritePng(path, spec));
+        const TPngSpec spec = PalettePng(100, 60, c.bitDepth, c.trans);
+        ASSERT_TRUE(WritePng(path, spec));
 
         PngImage image;
         Load(image, path, "", true, true);
@@ -340,7 +340,7 @@ TEST_F(EzPng, PaletteImageAsIndices)
 TEST_F(EzPng, PaletteOutputOnlyForPaletteImages)
 {
     const std::string path = mFolder.Path("rgb.png");
-    ASSERT_TRUE(fixtures::WritePng(path, Encode(4, 4, PNG_COLOR_TYPE_RGB, 8, Pattern)));
+    ASSERT_TRUE(WritePng(path, Encode(4, 4, PNG_COLOR_TYPE_RGB, 8, Pattern)));
     PngImage image;
     Load(image, path, "", true, false);
     ASSERT_TRUE(image.ok);
@@ -351,7 +351,7 @@ TEST_F(EzPng, IndicesFromAnImageWithoutPaletteFail)
 {
     const std::string path = mFolder.Path("rgba.png");
     for (int colorType : {PNG_COLOR_TYPE_RGB_ALPHA, PNG_COLOR_TYPE_GRAY}) {
-        ASSERT_TRUE(fixtures::WritePng(path, Encode(100, 60, colorType, 8, Pattern)));
+        ASSERT_TRUE(WritePng(path, Encode(100, 60, colorType, 8, Pattern)));
         PngImage image;
         Load(image, path, "", true, true);
         EXPECT_FALSE(image.ok);
@@ -363,9 +363,9 @@ TEST_F(EzPng, IndicesFromAnImageWithoutPaletteFail)
 
 // A 256-entry palette image: entry i is (i, 255 - i, i / 2), pixel (x, y) has
 // index x + 16 y.
-PngSpec FullPalettePng()
+TPngSpec FullPalettePng()
 {
-    PngSpec spec;
+    TPngSpec spec;
     spec.width = 16;
     spec.height = 16;
     spec.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -394,7 +394,7 @@ std::vector<png_color> Replacements(int count)
 TEST_F(EzPng, PaletteFileReplacesColours)
 {
     const std::string image = mFolder.Path("full.png");
-    ASSERT_TRUE(fixtures::WritePng(image, FullPalettePng()));
+    ASSERT_TRUE(WritePng(image, FullPalettePng()));
     const std::string pal = mFolder.Path("shirt.pal");
 
     struct Case {
@@ -454,7 +454,7 @@ TEST_F(EzPng, PaletteFileReplacesColours)
 TEST_F(EzPng, PaletteFileAppliesOnlyToTheImagesOwnEntries)
 {
     const std::string image = mFolder.Path("four.png");
-    ASSERT_TRUE(fixtures::WritePng(image, PalettePng(8, 8, 8, true)));
+    ASSERT_TRUE(WritePng(image, PalettePng(8, 8, 8, true)));
     const std::string pal = mFolder.Path("big.pal");
     fixtures::WriteRiffPalette(pal, 1032, Replacements(256));
 
@@ -471,7 +471,7 @@ TEST_F(EzPng, PaletteFileAppliesOnlyToTheImagesOwnEntries)
 
     // An image without palette is unchanged by a palette file.
     const std::string rgb = mFolder.Path("rgb.png");
-    ASSERT_TRUE(fixtures::WritePng(rgb, Encode(10, 10, PNG_COLOR_TYPE_RGB, 8, Pattern)));
+    ASSERT_TRUE(WritePng(rgb, Encode(10, 10, PNG_COLOR_TYPE_RGB, 8, Pattern)));
     PngImage plain, withFile;
     Load(plain, rgb);
     Load(withFile, rgb, pal.c_str());
@@ -526,7 +526,7 @@ TEST_F(EzPng, DamagedFilesFailCleanly)
     for (bool palette : {false, true}) {
         SCOPED_TRACE(palette ? "palette image as indices" : "rgba image as pixels");
         const std::string good = mFolder.Path("good.png");
-        ASSERT_TRUE(fixtures::WritePng(good, palette ? PalettePng(100, 60, 8, true)
+        ASSERT_TRUE(WritePng(good, palette ? PalettePng(100, 60, 8, true)
                                                      : Encode(100, 60, PNG_COLOR_TYPE_RGB_ALPHA, 8, Pattern)));
         const std::vector<uint8_t> bytes = fixtures::ReadFile(good);
         ASSERT_GT(bytes.size(), 100u);

@@ -1,14 +1,14 @@
-#include "glfixture.h"
+#include "qmlib/gl/glfixture.h"
 
-#include "event.h"
-#include "gltexturedata.h"
-#include "letterbox.h"
-#include "light.h"
-#include "mat4.h"
-#include "mainwindow.h"
-#include "texture.h"
-#include "vec3.h"
-#include "vertexset.h"
+#include "base/event.h"
+#include "gl/gltexturedata.h"
+#include "gl/letterbox.h"
+#include "gl/light.h"
+#include "gl/mat4.h"
+#include "platform/mainwindow.h"
+#include "gl/texture.h"
+#include "base/vec3.h"
+#include "gl/vertexset.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -4,13 +4,14 @@
 // The GL display on a headless 800 by 600 window (SDL's offscreen driver on
 // Mesa), made once for the whole test binary, and read-back helpers.
 
-#include "imagefixtures.h"
+#include "common/pngwriter.h"
+#include "common/scratchfolder.h"
 
-#include "color.h"
-#include "gldisplayhandler.h"
-#include "platform.h"
-#include "platformdata.h"
-#include "rect.h"
+#include "base/color.h"
+#include "gl/gldisplayhandler.h"
+#include "platform/platform.h"
+#include "platform/platformdata.h"
+#include "base/rect.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,13 @@ inline bool GLRequired()
         }                                                           \
     } while (0)
 
+// The fixture's platform, the process's current one again even when a test
+// of another fixture in the same process has made and deleted its own.
 inline TPlatform* Platform()
 {
     static TPlatform* platform = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        static fixtures::TempFolder data;
+        static TScratchFolder data("qmgldata");
         setenv("XDG_DATA_HOME", data.Path("data").c_str(), 1);
         TPlatformData* d = new TPlatformData;
         TPlatform* p = new TPlatform(d);
@@ -54,6 +57,7 @@ inline TPlatform* Platform()
         p->SetDisplay(800, 600, false);
         return p;
     }();
+    TGlobal::Cell() = platform;
     return platform;
 }
 
@@ -90,7 +94,7 @@ inline ::testing::AssertionResult Near(uint32_t got, uint32_t want, int toleranc
 // A PNG of RGBA pixels given as 0xAARRGGBB.
 inline bool WriteRgbaPng(const std::string& path, int width, int height, const std::function<uint32_t(int, int)>& at)
 {
-    fixtures::PngSpec spec;
+    TPngSpec spec;
     spec.width = width;
     spec.height = height;
     spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -102,7 +106,7 @@ inline bool WriteRgbaPng(const std::string& path, int width, int height, const s
             spec.rows.push_back(p & 0xFF);
             spec.rows.push_back(p >> 24);
         }
-    return fixtures::WritePng(path, spec);
+    return WritePng(path, spec);
 }
 
 // Quadrants: red top left, green top right, blue bottom left, white bottom
@@ -160,7 +164,7 @@ protected:
 
     TPlatform* mPlatform = nullptr;
     TGLDisplayHandler* mDisplay = nullptr;
-    fixtures::TempFolder mFolder;
+    TScratchFolder mFolder{"qmgl"};
 };
 
 } // namespace gltest

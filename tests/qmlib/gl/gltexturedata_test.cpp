@@ -1,9 +1,10 @@
-#include "glfixture.h"
+#include "qmlib/gl/glfixture.h"
+#include "support/imagefixtures.h"
 
-#include "gltexturedata.h"
-#include "point.h"
-#include "texture.h"
-#include "vec2.h"
+#include "gl/gltexturedata.h"
+#include "base/point.h"
+#include "gl/texture.h"
+#include "base/vec2.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -51,7 +52,7 @@ protected:
     }
     std::string PalettePng(const std::string& name)
     {
-        fixtures::PngSpec spec;
+        TPngSpec spec;
         spec.width = 4;
         spec.height = 4;
         spec.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -61,7 +62,7 @@ protected:
             for (int x = 0; x < 4; ++x)
                 spec.rows.push_back(uint8_t(x));
         const std::string path = File(name);
-        EXPECT_TRUE(fixtures::WritePng(path, spec));
+        EXPECT_TRUE(WritePng(path, spec));
         return path;
     }
 };
@@ -107,24 +108,24 @@ TEST_F(SurfaceTest, ImagesArePaddedToASquarePowerOfTwo)
 
 TEST_F(SurfaceTest, EveryKindOfImageLoadsIntoItsSurface)
 {
-    fixtures::PngSpec grey;
+    TPngSpec grey;
     grey.width = 3;
     grey.height = 2;
     grey.colorType = PNG_COLOR_TYPE_GRAY;
     grey.rows = {200, 200, 200, 200, 200, 200};
-    fixtures::PngSpec deep;
+    TPngSpec deep;
     deep.width = 2;
     deep.height = 2;
     deep.colorType = PNG_COLOR_TYPE_RGB;
     deep.bitDepth = 16;
     for (int i = 0; i < 4; ++i)
         deep.rows.insert(deep.rows.end(), {0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00});  // red full, green 0, blue half
-    fixtures::PngSpec one;
+    TPngSpec one;
     one.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
     one.rows = {1, 2, 3, 4};
-    ASSERT_TRUE(fixtures::WritePng(File("grey.png"), grey));
-    ASSERT_TRUE(fixtures::WritePng(File("deep.png"), deep));
-    ASSERT_TRUE(fixtures::WritePng(File("one.png"), one));
+    ASSERT_TRUE(WritePng(File("grey.png"), grey));
+    ASSERT_TRUE(WritePng(File("deep.png"), deep));
+    ASSERT_TRUE(WritePng(File("one.png"), one));
     ASSERT_TRUE(fixtures::WriteJpeg(File("photo.jpg"), 100, 60, false, std::vector<uint8_t>(100 * 60 * 3, 90)));
 
     const struct {

@@ -1,8 +1,9 @@
 // Damaged variants of valid files, made by flipping a few bytes: the readers
 // must fail or succeed cleanly (the sanitizers watch every buffer access).
-#include "imagefile.h"
+#include "gl/imagefile.h"
 
-#include "imagefixtures.h"
+#include "common/scratchfolder.h"
+#include "support/imagefixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,11 @@ void ExpectSane(bool ok, const unsigned char* pixels, int width, int height, int
 
 TEST(ImageMutation, DamagedFilesNeverBreakTheReaders)
 {
-    fixtures::TempFolder folder;
+    TScratchFolder folder("qmimg");
     const std::string source = folder.Path("source");
     const std::string damaged = folder.Path("damaged");
 
-    fixtures::PngSpec palette;
+    TPngSpec palette;
     palette.width = 37;
     palette.height = 21;
     palette.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -57,16 +58,16 @@ TEST(ImageMutation, DamagedFilesNeverBreakTheReaders)
     palette.trans = {0};
     for (int i = 0; i < 37 * 21; ++i)
         palette.rows.push_back(uint8_t(i % 3));
-    ASSERT_TRUE(fixtures::WritePng(source, palette));
+    ASSERT_TRUE(WritePng(source, palette));
     const std::vector<uint8_t> palettePng = fixtures::ReadFile(source);
 
-    fixtures::PngSpec rgba;
+    TPngSpec rgba;
     rgba.width = 29;
     rgba.height = 33;
     rgba.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
     for (int i = 0; i < 29 * 33 * 4; ++i)
         rgba.rows.push_back(uint8_t(i * 7));
-    ASSERT_TRUE(fixtures::WritePng(source, rgba));
+    ASSERT_TRUE(WritePng(source, rgba));
     const std::vector<uint8_t> rgbaPng = fixtures::ReadFile(source);
 
     std::vector<uint8_t> samples(size_t(45) * 30 * 3);

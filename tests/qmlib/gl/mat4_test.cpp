@@ -1,4 +1,4 @@
-#include "mat4.h"
+#include "gl/mat4.h"
 
 #include <gtest/gtest.h>
 

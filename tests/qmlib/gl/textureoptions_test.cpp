@@ -1,4 +1,4 @@
-#include "textureoptions.h"
+#include "gl/textureoptions.h"
 
 #include <gtest/gtest.h>
 

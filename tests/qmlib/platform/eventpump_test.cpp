@@ -1,10 +1,10 @@
-#include "platformfixture.h"
+#include "qmlib/platform/platformfixture.h"
 
-#include "event.h"
-#include "eventsource.h"
-#include "rawevent.h"
-#include "platformhooks.h"
-#include "task.h"
+#include "base/event.h"
+#include "platform/eventsource.h"
+#include "platform/rawevent.h"
+#include "platform/platformhooks.h"
+#include "base/task.h"
 
 #include <gtest/gtest.h>
 
@@ -460,7 +460,7 @@ protected:
         PumpTest::TearDown();
     }
     CountingSound mSound;
-    FakeDisplay mDisplay;
+    TNullDisplay mDisplay;
 };
 
 TEST_F(FullscreenPumpTest, EveryIdleStepHandsTheSoundNotificationsOnce)

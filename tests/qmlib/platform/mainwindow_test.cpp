@@ -1,7 +1,9 @@
-#include "platformfixture.h"
+#include "qmlib/platform/platformfixture.h"
 
-#include "event.h"
-#include "mainwindow.h"
+#include "platform/application.h"
+#include "platform/datafolders.h"
+#include "base/event.h"
+#include "platform/mainwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +70,12 @@ TEST_F(PlatformTest, OpensTheWindowHeadlessAndClosesIt)
     delete mPlatform;
     mPlatform = nullptr;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("FERNHOLLOW_RESOURCES", mScratch.Path().c_str(), 1);
+    ASSERT_TRUE(DataFolders::MakeFolder(mScratch.Path() + "/assets"));
+    setenv(TApplication::EnvironmentName("RESOURCES").c_str(), mScratch.Path().c_str(), 1);
     char program[] = "game";
     char* argv[] = {program, nullptr};
     QuillmoreExec(1, argv, OpenDrawAndQuit, false);
-    unsetenv("FERNHOLLOW_RESOURCES");
+    unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
 
     ASSERT_TRUE(gReport.opened);
     EXPECT_EQ(gReport.width, 800);

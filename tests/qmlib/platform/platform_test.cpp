@@ -1,8 +1,9 @@
-#include "platformfixture.h"
+#include "qmlib/platform/platformfixture.h"
 
-#include "datafolders.h"
-#include "displayhandler.h"
-#include "rect.h"
+#include "platform/application.h"
+#include "platform/datafolders.h"
+#include "gl/displayhandler.h"
+#include "base/rect.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,13 @@ TEST_F(PlatformTest, EntryHandsTheCommandLineWithASpaceAfterEveryArgument)
 
     const std::string resources = mScratch.Path() + "/res";
     ASSERT_TRUE(DataFolders::MakeFolder(resources + "/assets"));
-    setenv("FERNHOLLOW_RESOURCES", resources.c_str(), 1);
+    setenv(TApplication::EnvironmentName("RESOURCES").c_str(), resources.c_str(), 1);
 
     char program[] = "game";
     char argument[] = "-x";
     char* argv[] = {program, argument, nullptr};
     QuillmoreExec(2, argv, RecordingStart, false);
-    unsetenv("FERNHOLLOW_RESOURCES");
+    unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
 
     EXPECT_EQ(gCommandLine, "game -x ");
     EXPECT_TRUE(gHadInstance);
@@ -73,20 +74,24 @@ TEST_F(PlatformTest, EntryHandsTheCommandLineWithASpaceAfterEveryArgument)
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
-TEST_F(PlatformTest, AMissingResourceFolderIsLoggedAndStartUpGoesOn)
+TEST_F(PlatformTest, WithoutItsResourcesTheProgramEndsAtOnceSayingWhy)
 {
     delete mPlatform;
     mPlatform = nullptr;
-    setenv("FERNHOLLOW_RESOURCES", (mScratch.Path() + "/absent").c_str(), 1);
+    const std::string variable = TApplication::EnvironmentName("RESOURCES");
+    const std::string absent = mScratch.Path() + "/absent";
+    const std::string bare = mScratch.Path() + "/bare";
+    ASSERT_TRUE(DataFolders::MakeFolder(bare));
     char program[] = "game";
     char* argv[] = {program, nullptr};
-    gCommandLine.clear();
-    ::testing::internal::CaptureStderr();
-    QuillmoreExec(1, argv, RecordingStart, false);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    unsetenv("FERNHOLLOW_RESOURCES");
-    EXPECT_NE(log.find("ASSERT(resources) FAILED!! "), std::string::npos) << log;
-    EXPECT_EQ(gCommandLine, "game ");
+    for (const std::string& folder : {absent, bare}) {
+        setenv(variable.c_str(), folder.c_str(), 1);
+        gCommandLine.clear();
+        EXPECT_EXIT(QuillmoreExec(1, argv, RecordingStart, false), ::testing::ExitedWithCode(1),
+                    "cannot start: the resource folder " + folder + " \\(" + variable + "\\)");
+        EXPECT_EQ(gCommandLine, "");
+    }
+    unsetenv(variable.c_str());
 }
 
 // ---- resources ----
@@ -138,12 +143,26 @@ TEST(DataFoldersTest, ResourceFolderIsTheFirstFolderUpwardsWithAssets)
     ASSERT_TRUE(DataFolders::MakeFolder(top + "/build/game"));
     EXPECT_EQ(DataFolders::FindResourceFolder(nullptr, top + "/build/game/prog"), top + "/");
     EXPECT_EQ(DataFolders::FindResourceFolder("", top + "/build/game/prog"), top + "/");
-    EXPECT_EQ(DataFolders::FindResourceFolder((top + "/build").c_str(), "/nowhere/prog"), top + "/build/");
-    EXPECT_EQ(DataFolders::FindResourceFolder((top + "/absent").c_str(), top + "/build/game/prog"), "");
+    EXPECT_EQ(DataFolders::FindResourceFolder(top.c_str(), "/nowhere/prog"), top + "/");
 
+    // Each refusal says which folder was tried and how to name another.
     TScratchFolder bare;
-    EXPECT_EQ(DataFolders::FindResourceFolder(nullptr, bare.Path() + "/prog"), "");
-    EXPECT_EQ(DataFolders::FindResourceFolder(nullptr, "prog"), "");
+    const struct {
+        std::string override;
+        std::string executable;
+        std::string says;
+    } refused[] = {
+        {top + "/absent", top + "/build/game/prog", top + "/absent (GAME_RESOURCES) does not exist"},
+        {top + "/build", "/nowhere/prog", top + "/build (GAME_RESOURCES) has no assets/ folder"},
+        {"", bare.Path() + "/prog", "no folder above " + bare.Path() + "/prog holds assets/"},
+        {"", "prog", "no folder above prog holds assets/"},
+    };
+    for (const auto& c : refused) {
+        std::string problem;
+        EXPECT_EQ(DataFolders::FindResourceFolder(c.override.c_str(), c.executable, "GAME_RESOURCES", &problem), "");
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        EXPECT_NE(problem.find("set GAME_RESOURCES to the folder that holds assets/"), std::string::npos) << problem;
+    }
 }
 
 // ---- data folders ----
@@ -172,7 +191,7 @@ TEST(DataFoldersTest, UserFolderFollowsTheBaseDirectoryRules)
 
 TEST_F(PlatformTest, DataFoldersAreCreatedAndHandedOut)
 {
-    const std::string user = mScratch.Path() + "/data/" QM_APP_NAME;
+    const std::string user = mScratch.Path() + "/data/" + TApplication::Name();
     char out[512];
     mPlatform->GetDataDirectory(out, false);
     EXPECT_EQ(std::string(out), user);
@@ -239,7 +258,7 @@ std::string Logged(void (*action)(TPlatform*), TPlatform* platform)
 
 TEST_F(PlatformTest, Begin2dAndEnd2dRefuseTheWrongState)
 {
-    FakeDisplay display;
+    TNullDisplay display(TRect(1, 2, 3, 4));
     mPlatform->SetDisplayHandler(&display);
 
     EXPECT_EQ(Logged([](TPlatform* p) { p->End2d(); }, mPlatform), "End2d called when not in Begin2d state\n");
@@ -266,7 +285,7 @@ TEST_F(PlatformTest, Begin2dAndEnd2dRefuseTheWrongState)
               "Begin2d called when already in Begin3d state\n");
     mData->mIn3d = 0;
 
-    display.beginResult = false;
+    display.begin2dResult = false;
     EXPECT_FALSE(mPlatform->Begin2d());
     EXPECT_FALSE(mPlatform->In2d());
 
@@ -288,7 +307,7 @@ TEST_F(PlatformTest, WithoutADisplayHandlerDrawingCallsDoNothing)
     mPlatform->GetViewport(&viewport);
     EXPECT_EQ(viewport, TRect());
     // No log line for frames without the frame-rate switch.
-    if (!std::getenv("FERNHOLLOW_SHOWFPS")) {
+    if (!TApplication::Environment("SHOWFPS")) {
         ::testing::internal::CaptureStderr();
         for (int i = 0; i < 40; ++i)
             mPlatform->EndDraw(true);

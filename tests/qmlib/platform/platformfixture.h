@@ -1,64 +1,17 @@
 #ifndef QM_TESTS_PLATFORMFIXTURE_H
 #define QM_TESTS_PLATFORMFIXTURE_H
 
-#include "displayhandler.h"
-#include "platform.h"
-#include "platformdata.h"
+#include "common/scratchfolder.h"
+#include "support/nulldisplay.h"
+
+#include "platform/platform.h"
+#include "platform/platformdata.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-
-// A display handler that counts what it is asked.
-class FakeDisplay : public TDisplayHandler {
-public:
-    int begin2d = 0, end2d = 0, draws = 0, setDisplays = 0;
-    bool beginResult = true;
-    bool fullscreen = false;
-    int swaps = 0;
-
-    void SetTexture(std::shared_ptr<TTexture>) override {}
-    bool Begin2d() override { ++begin2d; return beginResult; }
-    void End2d() override { ++end2d; }
-    void SetDisplay(int, int, bool fs, bool, bool, bool) override { ++setDisplays; fullscreen = fs; }
-    bool SetFullscreen(bool on) override { fullscreen = on; return true; }
-    bool IsFullscreen() override { return fullscreen; }
-    bool BeginDraw(bool) override { return true; }
-    void EndDraw(bool) override {}
-    void FillRect(int, int, int, int, const TColor*, std::shared_ptr<TTexture>) override {}
-    void GetViewport(int* l, int* t, int* r, int* b) override { *l = 1; *t = 2; *r = 3; *b = 4; }
-    void PushViewport(int, int, int, int) override {}
-    void DrawVertices(TPlatform::EDrawType, const TVertexSet&) override { ++draws; }
-    void PopViewport() override {}
-    bool BeginRenderTarget(TTexture*) override { return true; }
-    void EndRenderTarget() override {}
-    void SetFilteringMode(TPlatform::EFilteringModes) override {}
-    void SetCursor(std::shared_ptr<TTexture>, TPoint) override {}
-    void RebuildDisplay() override {}
-    void SwapDisplayMode() override { ++swaps; }
-};
-
-// A scratch folder, removed with its contents at the end.
-class TScratchFolder {
-public:
-    TScratchFolder()
-    {
-        char pattern[] = "/tmp/qmplatformXXXXXX";
-        const char* made = mkdtemp(pattern);
-        mPath = made ? made : "";
-    }
-    ~TScratchFolder()
-    {
-        if (!mPath.empty())
-            std::system(("rm -rf '" + mPath + "'").c_str());
-    }
-    const std::string& Path() const { return mPath; }
-
-private:
-    std::string mPath;
-};
 
 // A platform object whose user data lives in a scratch folder; the working
 // directory is restored afterwards.
@@ -87,7 +40,7 @@ protected:
             ADD_FAILURE() << "cannot go back to " << mOldCwd;
     }
 
-    TScratchFolder mScratch;
+    TScratchFolder mScratch{"qmplatform"};
     TPlatformData* mData = nullptr;
     TPlatform* mPlatform = nullptr;
 

@@ -1,10 +1,11 @@
 // Reads the generated asset tree with the engine's own readers: every animation file with the
-// XML reader, every PNG with the PNG reader, and every palette file through the reader's
+// animation file reader, every PNG with the PNG reader, and every palette file through the reader's
 // palette override on the sheet it recolours. Prints each fault; exit status 1 when any.
 
-#include "imagefile.h"
-#include "str.h"
-#include "xmlnode.h"
+#include "anim/animationfile.h"
+#include "gl/imagefile.h"
+#include "base/str.h"
+#include "xml/xmlnode.h"
 
 #include <cstdio>
 #include <algorithm>
@@ -37,18 +38,12 @@ void CheckAnimation(const std::string& path)
 {
     TXmlNode doc;
     doc.ParseFile(path.c_str());
-    TXmlNode* seq = doc.GetChild("sequence");
-    if (!seq) {
-        Fault(path, "no sequence node");
+    TAnimationFile file;
+    if (!file.ReadXml(doc, path.c_str())) {
+        Fault(path, "the engine's animation reader refuses it");
         return;
     }
-    TXmlNode* img = seq->GetChild("img");
-    TXmlNode* list = seq->GetChild("framelist");
-    if (!img || !list) {
-        Fault(path, "no img or framelist node");
-        return;
-    }
-    std::string sheet = fs::path(path).parent_path().string() + "/" + img->GetAttribute("name").c_str();
+    std::string sheet = fs::path(path).parent_path().string() + "/" + file.image;
     int w = 0, h = 0, size = 0, alpha = 0;
     unsigned char* pixels = nullptr;
     if (!EzPngLoadImage(sheet.c_str(), &pixels, &w, &h, &size, nullptr, &alpha, nullptr, nullptr, false)) {
@@ -56,25 +51,19 @@ void CheckAnimation(const std::string& path)
         return;
     }
     EzPngFreeImage(pixels, nullptr);
-    int frames = 0;
+    for (const TAnimationFile::Frame& f : file.frames)
+        if (f.x < 0 || f.y < 0 || f.x + f.w > w || f.y + f.h > h)
+            Fault(path, "a frame lies outside its sheet");
+    // The generator names every frame's registration point and writes the
+    // script as "luascript", though the reader would do without.
+    TXmlNode* seq = doc.GetChild("sequence");
+    TXmlNode* list = seq->GetChild("framelist");
     str name;
     TXmlNode* child = nullptr;
     list->ResetChildren();
-    while (list->GetNextChild(&name, &child)) {
-        if (std::strcmp(name.c_str(), "frame") != 0)
-            continue;
-        ++frames;
-        int x = std::atoi(child->GetAttribute("x").c_str());
-        int y = std::atoi(child->GetAttribute("y").c_str());
-        int fw = std::atoi(child->GetAttribute("w").c_str());
-        int fh = std::atoi(child->GetAttribute("h").c_str());
-        if (x < 0 || y < 0 || x + fw > w || y + fh > h)
-            Fault(path, "a frame lies outside its sheet");
-        if (child->GetAttribute("regx").c_str()[0] == 0)
+    while (list->GetNextChild(&name, &child))
+        if (std::strcmp(name.c_str(), "frame") == 0 && child->GetAttribute("regx").c_str()[0] == 0)
             Fault(path, "a frame without regx");
-    }
-    if (frames == 0)
-        Fault(path, "no frames");
     if (TXmlNode* script = seq->GetChild("script")) {
         str text = script->GetAttribute("luascript");
         if (text.c_str()[0] == 0)

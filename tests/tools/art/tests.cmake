@@ -11,5 +11,5 @@ endif()
 
 # The same tree through the engine's own XML and PNG readers, palettes applied as the game does.
 add_executable(art_engine_read_check "${CMAKE_CURRENT_LIST_DIR}/engine_read_check.cpp")
-target_link_libraries(art_engine_read_check PRIVATE qm_gl qm_core)
+target_link_libraries(art_engine_read_check PRIVATE qm_testsupport)
 add_test(NAME art_engine_read COMMAND art_engine_read_check "${CMAKE_SOURCE_DIR}/assets")

@@ -4,13 +4,13 @@
 // Without a file it plays a generated half-second tone. Exits 0 once the
 // sound has played to its end, 1 otherwise.
 
-#include "event.h"
-#include "platform.h"
-#include "sound.h"
-#include "soundcallback.h"
-#include "soundmanager.h"
+#include "base/event.h"
+#include "platform/platform.h"
+#include "sound/sound.h"
+#include "sound/soundcallback.h"
+#include "sound/soundmanager.h"
 
-#include "qmlib/platform/oggtone.h"
+#include "qmlib/sound/oggtone.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,0 +1,8 @@
+#include "base/task.h"
+
+TTask::~TTask() {}
+
+bool TTask::Ready(ETaskContext)
+{
+    return true;
+}

@@ -1,3 +1,0 @@
-#include "dialog.h"
-
-QTYPEIMPL(TDialog, TModalWindow)

@@ -1,8 +1,0 @@
-#include "task.h"
-
-TTask::~TTask() {}
-
-bool TTask::Ready(ETaskContext)
-{
-    return true;
-}

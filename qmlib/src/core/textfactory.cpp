@@ -1,8 +1,0 @@
-#include "textfactory.h"
-
-#include "text.h"
-
-TWindow* TTextFactory::Create(TWindowStyle*)
-{
-    return new TText(false);
-}

@@ -1,3 +1,0 @@
-#include "xsellwindow.h"
-
-QTYPEIMPL_DC(TXSellWindow, TWindow)

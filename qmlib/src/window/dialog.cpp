@@ -1,0 +1,3 @@
+#include "window/dialog.h"
+
+QTYPEIMPL(TDialog, TModalWindow)

@@ -1,0 +1,3 @@
+#include "window/xsellwindow.h"
+
+QTYPEIMPL_DC(TXSellWindow, TWindow)

@@ -1,0 +1,56 @@
+# Runs the anmwriter tool: a description becomes a file whose dump reads back
+# into the same bytes; a bad description fails.
+set(_desc "${WORK}/anmwriter_check.txt")
+file(WRITE "${_desc}" "sequence walk\nsource test\nimage walk.png\nimgsize 128 64\ngrid w_ 3 2 64 32 32 16\nanchor hand1 -5 7\nscript <<END\nfunction DoAnim() delay(80) frames{1,2,3} end\nEND\n")
+execute_process(COMMAND ${ANMWRITER} "${_desc}" "${WORK}/anmwriter_check.anm" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "anmwriter failed: ${rc}")
+endif()
+execute_process(COMMAND ${ANMWRITER} --dump "${WORK}/anmwriter_check.anm" OUTPUT_FILE "${WORK}/anmwriter_dump.txt"
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "anmwriter --dump failed: ${rc}")
+endif()
+execute_process(COMMAND ${ANMWRITER} "${WORK}/anmwriter_dump.txt" "${WORK}/anmwriter_again.anm" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "anmwriter failed on its own dump: ${rc}")
+endif()
+file(READ "${WORK}/anmwriter_check.anm" _a HEX)
+file(READ "${WORK}/anmwriter_again.anm" _b HEX)
+if(NOT _a STREQUAL _b)
+  message(FATAL_ERROR "the dump does not write the same file")
+endif()
+file(WRITE "${_desc}" "frame f 0 0 10\n")
+execute_process(COMMAND ${ANMWRITER} "${_desc}" "${WORK}/anmwriter_bad.anm" RESULT_VARIABLE rc ERROR_QUIET)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "anmwriter accepted a bad description")
+endif()
+# The XML form converts with the engine's rules: inherited registration points
+# and transforms, the script from "luascript".
+file(WRITE "${WORK}/anmwriter_check.xml" "<sequence name=\"s\" source=\"x\"><img name=\"a.png\" w=\"8\" h=\"4\"/><framelist><frame name=\"f1\" x=\"0\" y=\"0\" w=\"4\" h=\"4\" regx=\"2\" regy=\"3\" xform=\"2 0\"><anchor name=\"hand\" x=\"-1\" y=\"5\"/></frame><frame name=\"f2\" x=\"4\" y=\"0\" w=\"4\" h=\"4\"/></framelist><script luascript=\"function DoAnim() frames{1,2} end\"/></sequence>\n")
+execute_process(COMMAND ${ANMWRITER} --from-xml "${WORK}/anmwriter_check.xml" "${WORK}/anmwriter_xml.anm" RESULT_VARIABLE rc
+                OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "anmwriter --from-xml failed: ${rc}")
+endif()
+execute_process(COMMAND ${ANMWRITER} --dump "${WORK}/anmwriter_xml.anm" OUTPUT_VARIABLE _dump RESULT_VARIABLE rc)
+foreach(_line "frame \"f1\" 0 0 4 4 2 3 xform 2 0 0 1 0 0" "anchor \"hand\" -1 5"
+              "frame \"f2\" 4 0 4 4 2 3 xform 2 0 0 1 0 0" "function DoAnim() frames{1,2} end" "imgxform none")
+  string(FIND "${_dump}" "${_line}" _at)
+  if(_at EQUAL -1)
+    message(FATAL_ERROR "the converted file lacks: ${_line}\n${_dump}")
+  endif()
+endforeach()
+# What the engine refuses the converter refuses, saying why: a frame of
+# negative size, no frames.
+function(refused frames why)
+  file(WRITE "${WORK}/anmwriter_bad.xml" "<sequence name=\"s\"><img name=\"a.png\" w=\"8\" h=\"4\"/><framelist>${frames}</framelist></sequence>\n")
+  execute_process(COMMAND ${ANMWRITER} --from-xml "${WORK}/anmwriter_bad.xml" "${WORK}/anmwriter_bad.anm" RESULT_VARIABLE rc
+                  OUTPUT_QUIET ERROR_VARIABLE err)
+  string(FIND "${err}" "${why}" at)
+  if(rc EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "anmwriter --from-xml on a file the engine refuses (${why}): ${rc}\n${err}")
+  endif()
+endfunction()
+refused("<frame name=\"f1\" x=\"0\" y=\"0\" w=\"-4\" h=\"4\"/>" "has a frame of negative size (-4 by 4)")
+refused("" "does not contain any frames!")
