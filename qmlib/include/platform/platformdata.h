@@ -93,6 +93,8 @@ public:
     uint32_t mSleepTime;               // grows while inactive
     bool mHidden;                      // minimised while full screen
     bool mQuitSent;                    // the quit record has been queued
+    bool mFullscreenSeen;              // the display's state last reported (type 19)
+    bool mWindowFullscreen;            // the window's own state last seen
     // What each key (codes 0 to 255) typed at its last key-down, for its
     // key-up; 0 when nothing is known.
     std::array<int, 256> mKeyTyped{};
