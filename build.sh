@@ -59,7 +59,9 @@ case "$1" in
     export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
     # Under the test command a GL test that cannot make a context fails instead of skipping.
     export QM_REQUIRE_GL=1
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+    # The leak checker's reading of dynamic TLS trips over the GL driver's
+    # unloaded modules: it is left out (intercept_tls_get_addr=0).
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
     export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     echo "== fuzz passes"

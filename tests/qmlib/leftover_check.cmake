@@ -5,6 +5,9 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home")
 set(ENV{HOME} "${WORK}/home")
 unset(ENV{XDG_DATA_HOME})
+# This run looks for files left behind; leaks are checked test by test, and a
+# binary that starts the engine more than once loses the GL driver's stacks.
+set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
 execute_process(COMMAND ${BINARY} OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _rc)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "${BINARY} failed (${_rc}):\n${_out}${_err}")
