@@ -15,37 +15,38 @@ CHAIR_W, CHAIR_H, CHAIR_REG = 32, 44, (16, 28)
 TABLES = {
     2: dict(size=(72, 64), reg=(36, 16), top=(0, 0, 26, 11),
             chairs=[(-38, 12), (38, 12)], plates=[(-13, -1), (13, -1)]),
-    4: dict(size=(80, 92), reg=(40, 30), top=(0, 6, 27, 24),
-            chairs=[(-40, -6), (-40, 30), (40, 30), (40, -6)], plates=[(-13, -6), (-13, 16), (13, 16), (13, -6)]),
-    6: dict(size=(80, 124), reg=(40, 30), top=(0, 21, 27, 40),
-            chairs=[(-40, -15), (-40, 21), (-40, 57), (40, 57), (40, 21), (40, -15)],
-            plates=[(-13, -10), (-13, 21), (-13, 52), (13, 52), (13, 21), (13, -10)]),
+    # chairs 46-47 px apart, so that a diner's head stays below the face of the one behind
+    4: dict(size=(80, 92), reg=(40, 30), top=(0, 9, 27, 31),
+            chairs=[(-40, -8), (-40, 38), (40, 38), (40, -8)], plates=[(-13, -13), (-13, 31), (13, 31), (13, -13)]),
+    6: dict(size=(80, 124), reg=(40, 30), top=(0, 24, 27, 52),
+            chairs=[(-40, -17), (-40, 30), (-40, 77), (40, 77), (40, 30), (40, -17)],
+            plates=[(-13, -23), (-13, 23), (-13, 69), (13, 69), (13, 23), (13, -23)]),
 }
 
 # Per-restaurant look: woods (light, mid, dark), the decor variants' cloths, the dish, dessert,
 # drink and snack, and N (the restaurant id).
 STYLES = {
-    "cafe": dict(n=1, wood=((214, 152, 92), (176, 112, 62), (122, 74, 42)), round2=True,
+    "cafe": dict(chair="bistro", n=1, wood=((214, 152, 92), (176, 112, 62), (122, 74, 42)), round2=True,
                  cloths=[None, (250, 246, 236), (214, 70, 60), (80, 140, 200)], pattern=2,
                  dish=[((230, 176, 100), "slab"), ((120, 190, 70), "dots")], drink=(110, 66, 40), dessert=(240, 214, 170),
                  snack=(200, 150, 80), accent=(214, 64, 56)),
-    "italian": dict(n=2, wood=((170, 104, 62), (130, 76, 44), (90, 50, 30)), round2=False,
+    "italian": dict(chair="ladder", n=2, wood=((170, 104, 62), (130, 76, 44), (90, 50, 30)), round2=False,
                     cloths=[None, (250, 250, 246), (200, 50, 50), (70, 140, 80)], pattern=2,
                     dish=[((246, 206, 110), "swirl"), ((200, 50, 40), "blob")], drink=(150, 30, 50), dessert=(200, 160, 120),
                     snack=(230, 190, 120), accent=(60, 140, 70)),
-    "mexican": dict(n=3, wood=((226, 140, 86), (190, 100, 62), (130, 62, 40)), round2=True,
+    "mexican": dict(chair="carved", n=3, wood=((226, 140, 86), (190, 100, 62), (130, 62, 40)), round2=True,
                     cloths=[None, (250, 210, 70), (60, 180, 180), (240, 120, 160)], pattern=3,
                     dish=[((240, 200, 90), "taco"), ((200, 60, 40), "dots")], drink=(240, 230, 120), dessert=(210, 150, 70),
                     snack=(250, 200, 70), accent=(60, 180, 180)),
-    "japanese": dict(n=4, wood=((232, 204, 146), (200, 160, 100), (70, 44, 40)), round2=False,
+    "japanese": dict(chair="low", n=4, wood=((232, 204, 146), (200, 160, 100), (70, 44, 40)), round2=False,
                      cloths=[None, (180, 40, 40), (50, 40, 44), (214, 196, 140)], pattern=0,
                      dish=[((250, 250, 246), "sushi"), ((240, 120, 90), "dots")], drink=(150, 180, 90), dessert=(250, 200, 210),
                      snack=(120, 180, 80), accent=(200, 40, 40)),
-    "skylight": dict(n=5, wood=((244, 240, 234), (214, 206, 196), (150, 130, 110)), round2=True,
+    "skylight": dict(chair="upholstered", n=5, wood=((244, 240, 234), (214, 206, 196), (150, 130, 110)), round2=True,
                      cloths=[None, (255, 255, 255), (236, 200, 110), (130, 40, 60)], pattern=0,
                      dish=[((140, 80, 50), "slab"), ((90, 160, 80), "dots")], drink=(250, 230, 150), dessert=(250, 240, 230),
                      snack=(230, 200, 150), accent=(220, 180, 80)),
-    "blimp": dict(n=6, wood=((200, 206, 216), (156, 162, 178), (90, 96, 112)), round2=True,
+    "blimp": dict(chair="metal", n=6, wood=((200, 206, 216), (156, 162, 178), (90, 96, 112)), round2=True,
                   cloths=[None, (50, 70, 120), (220, 224, 232), (130, 190, 230)], pattern=3,
                   dish=[((190, 120, 60), "burger"), ((250, 210, 60), "dots")], drink=(230, 80, 60), dessert=(250, 236, 220),
                   snack=(210, 160, 100), accent=(70, 120, 200)),
@@ -113,22 +114,76 @@ def draw_table(ctx, n, variant, st):
     ctx.restore()
 
 
+def _cushion(ctx, x, y, w, h, ramp, r=2.4, tufts=0):
+    shape(ctx, "rrect", ramp, x, y, w, h, r, light=0.4, dark=-0.3)
+    for i in range(tufts):
+        dot(ctx, x + (i + 1) * w / (tufts + 1.0), y + h / 2.0, 0.8, D.shade(ramp, -0.45))
+
+
 def draw_chair(ctx, variant, ramp, st):
+    """A chair facing left (its back on the right), seat point at (0, 0). The seat colour covers
+    the cushion and the back panel, at every decor level: plain painted (0), cushioned (1),
+    upholstered (2), upholstered with trim (3)."""
+    kind = st.get("chair", "bistro")
     wl, wm, wd = st["wood"]
     wood = [wm, wd, D.mix(wm, wd, 0.5), D.shade(wd, -0.2)][variant]
-    # back legs, seat, front legs, back rest (chair faces left: back on the right)
-    line(ctx, [(7, -6), (8, 14)], "ink", 3.6)
-    line(ctx, [(7, -6), (8, 14)], wood, 2.0)
-    line(ctx, [(-9, -6), (-10, 14)], "ink", 3.6)
-    line(ctx, [(-9, -6), (-10, 14)], wood, 2.0)
-    shape(ctx, "rrect", wood, -12, -9, 24, 5, 2, light=0.3)
-    cushion = ramp
-    if variant >= 1:
-        shape(ctx, "rrect", cushion, -11, -12, 21, 5, 2.4, light=0.35)
-    shape(ctx, "rrect", wood, 6, -27, 5, 21, 2, light=0.3)
-    shape(ctx, "rrect", cushion, 6.5, -26 if variant < 2 else -27, 4, 12 if variant < 2 else 18, 1.6, light=0.35)
-    if variant == 3:
-        dot(ctx, 8.5, -18, 1.0, P["brass"])
+    trim = P["brass"] if variant == 3 else None
+    leg = 3.6 if kind != "metal" else 3.0
+    # legs: back pair, then front pair
+    for (x0, x1) in ((8, 9), (-9, -10)):
+        line(ctx, [(x0, -6), (x1, 14)], "ink", leg)
+        line(ctx, [(x0, -6), (x1, 14)], wood, leg - 1.6)
+    if kind == "ladder":
+        line(ctx, [(-9, 6), (8, 6)], "ink", 2.6)
+        line(ctx, [(-9, 6), (8, 6)], wood, 1.2)
+    if kind == "metal":
+        line(ctx, [(-10, 14), (9, 14)], "ink", 2.6)
+        line(ctx, [(-10, 14), (9, 14)], wood, 1.2)
+    # back rest: posts and the coloured panel
+    if kind == "bistro":
+        ctx.new_sub_path()
+        ctx.move_to(6, -6)
+        ctx.curve_to(4, -30, 14, -30, 12, -6)
+        ctx.set_source_rgb(*D.rgb("ink"))
+        ctx.set_line_width(4.4)
+        ctx.stroke_preserve()
+        ctx.set_source_rgb(*D.rgb(wood))
+        ctx.set_line_width(2.6)
+        ctx.stroke()
+        _cushion(ctx, 6.4, -24, 5.4, 16 + (2 if variant >= 2 else 0), ramp, 2.6, variant >= 2 and 2)
+    elif kind == "ladder":
+        shape(ctx, "rrect", wood, 5, -30, 3.5, 26, 1.2, light=0.3)
+        shape(ctx, "rrect", wood, 10, -30, 3.5, 26, 1.2, light=0.3)
+        for y in (-27, -20, -13):
+            line(ctx, [(5, y), (13.5, y)], "ink", 3.0)
+            line(ctx, [(5, y), (13.5, y)], ramp if variant < 2 else wood, 1.6)
+        if variant >= 2:
+            _cushion(ctx, 5.5, -29, 7.5, 20, ramp, 2.0, 2)
+    elif kind == "carved":
+        shape(ctx, "poly", wood, [(5, -6), (13, -6), (14, -28), (9, -32), (4, -28)], light=0.3)
+        _cushion(ctx, 6.2, -26, 6, 17, ramp, 2.6)
+        if variant < 2:
+            for y in (-22, -16):
+                dot(ctx, 9.2, y, 1.0, D.shade(ramp, 0.5))
+    elif kind == "low":
+        shape(ctx, "rrect", wood, 6, -22, 7, 18, 2, light=0.3)
+        _cushion(ctx, 7, -20, 5, 13, ramp, 2.0)
+    elif kind == "upholstered":
+        shape(ctx, "rrect", wood, 5, -31, 9, 27, 3, light=0.3)
+        _cushion(ctx, 6, -30, 7, 24, ramp, 3.0, 3 if variant >= 2 else 0)
+    else:   # metal
+        line(ctx, [(10, -6), (11, -28)], "ink", 3.2)
+        line(ctx, [(10, -6), (11, -28)], wood, 1.8)
+        _cushion(ctx, 6, -28, 8, 14, ramp, 2.5)
+    if trim:
+        for y in (-24, -18, -12):
+            dot(ctx, 13.2, y, 1.0, trim)
+    # seat: the frame, and the coloured cushion on top
+    shape(ctx, "rrect", wood, -13, -8, 26, 5, 2, light=0.3)
+    thick = [4.5, 5.5, 6.5, 6.5][variant]
+    _cushion(ctx, -12.5, -8 - thick + 1.5, 24, thick, ramp, 2.6, 3 if variant >= 2 else 0)
+    if trim:
+        line(ctx, [(-12, -3.6), (12, -3.6)], trim, 1.0)
 
 
 def build_tables(out, folder, st):
