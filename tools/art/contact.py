@@ -289,6 +289,15 @@ class Floor:
             self._anims[key] = _A(self.tree, name, image, pal)
         return self._anims[key]
 
+    def ambient(self):
+        """The animated ambient piece where it stands in the room (first frame)."""
+        n = self.name
+        at = {"italian": (765, 145)}
+        if n in ("italian", "mexican", "japanese"):
+            a = self.anim("restaurants/%s/ambient.anm" % n)
+            k = {"japanese": 4 * min(2, self.level or 0)}.get(n, 0)
+            a.draw(self.img, k, *at.get(n, a.img_reg))
+
     def kitchen(self):
         n = self.name
         chef = self.anim("restaurants/%s/people/cook.anm" % ("skylight" if n == "blimp" else n))
@@ -314,7 +323,7 @@ class Floor:
         body = self.anim("customers/%s/anim%s.anm" % (fig, sfx), pal="customers/%s/%s%s.pal" % (fig, colour, sfx))
         return body, body.index(clip_frame)
 
-    def table(self, n, x, y, colours, seated=(), level=None):
+    def table(self, n, x, y, colours, seated=(), level=None, number=False):
         """seated: list of (figure, frame name) per chair in seat order; colours per chair."""
         if level is None:
             level = 3 if self.level is None else self.level + 1
@@ -347,8 +356,9 @@ class Floor:
                 centred(self.img, legs, bx + (-legs_an[0] if flip else legs_an[0]), by + legs_an[1], flip)
             bodies.append((by, k, body, fi, bx, flip))
         t.draw(self.img, min(level, len(t.frames) - 1), x, y)
-        nx, ny = t.anchor(0, "number")
-        centred(self.img, tex(self.tree, "ui/tablenumber_a"), x + nx, y + ny)
+        if number:
+            nx, ny = t.anchor(0, "number")
+            centred(self.img, tex(self.tree, "ui/tablenumber_a"), x + nx, y + ny)
         food = self.anim("restaurants/%s/food/food.anm" % r)
         for k in range(n):
             if k < len(seated) and seated[k] is not None:
@@ -387,9 +397,10 @@ class Floor:
 
 def floor_preview(tree, name, decor=1):
     f = Floor(tree, name, decor)
+    f.ambient()
     f.kitchen()
     f.heroine(420, 232)
-    f.table(2, 320, 290, ["red", "blue"], [("young_female", "Eat_2"), ("old_male", "ReadMenu_2")])
+    f.table(2, 320, 290, ["red", "blue"], [("young_female", "Eat_2"), ("old_male", "ReadMenu_2")], number=True)
     f.table(4, 495, 272, ["green", "yellow", "purple", "red"],
             [("dad_male", "Idle_1"), ("kid_male", "PreFood_1"), ("mom_female", "Eat_3"), ("business_female", "CallWaiter_1")])
     f.table(6, 670, 390, ["blue", "blue", "red", "green", "yellow", "purple"],
@@ -409,6 +420,7 @@ def restaurant_sheet(tree, name):
         row = checker(308, 1212)
         for v in range(3):
             f = Floor(tree, name, v)
+            f.ambient()
             f.table(4, 495, 272, ["red", "blue", "green", "yellow"], level=v + 1)
             small = np.asarray(Image.fromarray(f.img).resize((400, 300), Image.LANCZOS))
             over(row, small, 4 + v * 404, 4)

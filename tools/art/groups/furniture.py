@@ -150,13 +150,13 @@ def draw_chair(ctx, variant, ramp, st):
         ctx.set_source_rgb(*D.rgb(wood))
         ctx.set_line_width(2.6)
         ctx.stroke()
-        _cushion(ctx, 6.4, -24, 5.4, 16 + (2 if variant >= 2 else 0), ramp, 2.6, variant >= 2 and 2)
+        _cushion(ctx, 6.0, -25, 6.2, 18 + (2 if variant >= 2 else 0), ramp, 2.6, variant >= 2 and 2)
     elif kind == "ladder":
         shape(ctx, "rrect", wood, 5, -30, 3.5, 26, 1.2, light=0.3)
         shape(ctx, "rrect", wood, 10, -30, 3.5, 26, 1.2, light=0.3)
         for y in (-27, -20, -13):
-            line(ctx, [(5, y), (13.5, y)], "ink", 3.0)
-            line(ctx, [(5, y), (13.5, y)], ramp if variant < 2 else wood, 1.6)
+            line(ctx, [(5, y), (13.5, y)], "ink", 4.4)
+            line(ctx, [(5, y), (13.5, y)], ramp if variant < 2 else wood, 3.0)
         if variant >= 2:
             _cushion(ctx, 5.5, -29, 7.5, 20, ramp, 2.0, 2)
     elif kind == "carved":
@@ -166,8 +166,8 @@ def draw_chair(ctx, variant, ramp, st):
             for y in (-22, -16):
                 dot(ctx, 9.2, y, 1.0, D.shade(ramp, 0.5))
     elif kind == "low":
-        shape(ctx, "rrect", wood, 6, -22, 7, 18, 2, light=0.3)
-        _cushion(ctx, 7, -20, 5, 13, ramp, 2.0)
+        shape(ctx, "rrect", wood, 5.5, -24, 8, 20, 2, light=0.3)
+        _cushion(ctx, 6.5, -22.5, 6, 16, ramp, 2.0)
     elif kind == "upholstered":
         shape(ctx, "rrect", wood, 5, -31, 9, 27, 3, light=0.3)
         _cushion(ctx, 6, -30, 7, 24, ramp, 3.0, 3 if variant >= 2 else 0)
@@ -180,7 +180,7 @@ def draw_chair(ctx, variant, ramp, st):
             dot(ctx, 13.2, y, 1.0, trim)
     # seat: the frame, and the coloured cushion on top
     shape(ctx, "rrect", wood, -13, -8, 26, 5, 2, light=0.3)
-    thick = [4.5, 5.5, 6.5, 6.5][variant]
+    thick = [6.0, 6.0, 6.5, 6.5][variant]
     _cushion(ctx, -12.5, -8 - thick + 1.5, 24, thick, ramp, 2.6, 3 if variant >= 2 else 0)
     if trim:
         line(ctx, [(-12, -3.6), (12, -3.6)], trim, 1.0)
@@ -341,17 +341,12 @@ def build_props(out, folder, st):
     fdir = os.path.join(out, folder, "furniture")
     wl, wm, wd = st["wood"]
 
-    def glow_box(c, x, y, w, h):
-        for lw, a in ((9, 0.25), (5, 0.45), (2.5, 0.7)):
-            rrect_path(c, x, y, w, h, 6)
-            c.set_source_rgba(1.0, 0.88, 0.3, a)
-            c.set_line_width(lw)
-            c.stroke()
+    def highlight(fn, w, h, ox, oy, inner):
+        """The base art's own silhouette, glowing; 12 px larger, with the same centre."""
+        base, _ = sheet.render(w + 12, h + 12, ox + 6, oy + 6, lambda c, r: fn(c))
+        return sheet.halo(base, grow=3, soft=2.5, inner=inner)
 
     def drinks(c, state):
-        if state == "b":
-            glow_box(c, -22, -30, 44, 52)
-            return
         shape(c, "rrect", wm, -20, -2, 40, 22, 3, light=0.3)
         shape(c, "rrect", P["steel"], -14, -28, 20, 28, 3, light=0.4)
         shape(c, "rrect", st["drink"], -11, -24, 14, 10 if state == "a" else 3, 2, light=0.3, width=1.0)
@@ -365,14 +360,13 @@ def build_props(out, folder, st):
         else:
             for i in range(3):
                 dot(c, 12, -6 - i * 5, 1.4, (120, 180, 240))
-    for k in "abc":
+    for k in "ac":
         img, _ = sheet.render(48, 56, 24, 32, lambda c, r, k=k: drinks(c, k))
         files.write_png_rgba(os.path.join(fdir, "drinkstation%d_%s.png" % (n, k)), img)
+    # drawn between two copies of _a: only the glow beyond _a's outline shows
+    files.write_png_rgba(os.path.join(fdir, "drinkstation%d_b.png" % n), highlight(lambda c: drinks(c, "a"), 48, 56, 24, 32, 0.0))
 
     def shelf(c, hi):
-        if hi:
-            glow_box(c, -26, -30, 52, 54)
-            return
         shape(c, "rrect", wd, -24, -28, 48, 50, 4, light=0.2)
         for y in (-20, -2, 16):
             shape(c, "rrect", wl, -22, y, 44, 4, 1.5, light=0.3, width=1.0)
@@ -381,22 +375,19 @@ def build_props(out, folder, st):
             c.translate(x, y)
             _dessert(c, st, 0.9, i % 2 == 0)
             c.restore()
-    for k, hi in (("a", False), ("b", True)):
-        img, _ = sheet.render(56, 58, 28, 30, lambda c, r, hi=hi: shelf(c, hi))
-        files.write_png_rgba(os.path.join(fdir, "dessert_shelf%d_%s.png" % (n, k)), img)
+    img, _ = sheet.render(56, 58, 28, 30, lambda c, r: shelf(c, False))
+    files.write_png_rgba(os.path.join(fdir, "dessert_shelf%d_a.png" % n), img)
+    files.write_png_rgba(os.path.join(fdir, "dessert_shelf%d_b.png" % n), highlight(lambda c: shelf(c, False), 56, 58, 28, 30, 0.3))
 
     def snacks(c, hi):
-        if hi:
-            glow_box(c, -20, -24, 40, 44)
-            return
         shape(c, "rrect", wm, -18, -2, 36, 18, 3, light=0.3)
         shape(c, "ellipse", (220, 236, 246), 0, -10, 14, 12, light=0.4, alpha=0.9)
         for i in range(5):
             dot(c, -6 + i * 3, -6 - (i % 2) * 3, 2.0, st["snack"])
         shape(c, "rrect", st["accent"], -16, -24, 32, 5, 2, light=0.3)
-    for k, hi in (("a", False), ("b", True)):
-        img, _ = sheet.render(44, 48, 22, 26, lambda c, r, hi=hi: snacks(c, hi))
-        files.write_png_rgba(os.path.join(fdir, "snackstation%d_%s.png" % (n, k)), img)
+    img, _ = sheet.render(44, 48, 22, 26, lambda c, r: snacks(c, False))
+    files.write_png_rgba(os.path.join(fdir, "snackstation%d_a.png" % n), img)
+    files.write_png_rgba(os.path.join(fdir, "snackstation%d_b.png" % n), highlight(lambda c: snacks(c, False), 44, 48, 22, 26, 0.3))
 
 
 def build_stations(out):
@@ -405,12 +396,6 @@ def build_stations(out):
     frames = []
     for k in range(6):
         def fn(ctx, r, k=k):
-            if k == 1:
-                soft_shadow(ctx, 0, -6, 24, 22, 0.0)
-                ctx.new_sub_path()
-                ctx.arc(0, -8, 22, 0, 2 * math.pi)
-                ctx.set_source_rgba(1.0, 0.9, 0.3, 0.55)
-                ctx.fill()
             shape(ctx, "rrect", "wood", -16, 2, 32, 10, 3, light=0.3)
             shape(ctx, "rrect", "steel", -2, -26, 4, 28, 1.5, light=0.4)
             n = 2 if k < 2 else 2 + (k - 2)
@@ -419,6 +404,8 @@ def build_stations(out):
             if k >= 2:
                 dot(ctx, 10, -22 + (k - 2) * 4, 2.2, P["gold"])
         img, _ = sheet.render(48, 48, 24, 34, fn)
+        if k == 1:
+            img = sheet.halo(img, grow=3, soft=2.5, inner=0.3)
         frames.append(sheet.Frame(img, 24, 34, [], "ticket%d" % k))
     sheet.write_anim(os.path.join(fdir, "ticketstation.anm"), "ticketstation", frames,
                      sheet.clip_script([("DoAnim", "delay(80) frames{3,4,5,6,5,4,3}")]))
@@ -426,10 +413,6 @@ def build_stations(out):
     frames = []
     for k in range(6):
         def fn(ctx, r, k=k):
-            if k % 2 == 1:
-                rrect_path(ctx, -25, -37, 50, 52, 10)
-                ctx.set_source_rgba(1.0, 0.9, 0.3, 0.5)
-                ctx.fill()
             load = k // 2
             for wx in (-14, 14):
                 shape(ctx, "ellipse", (60, 60, 66), wx, 8, 4, 4, shaded=False)
@@ -440,6 +423,8 @@ def build_stations(out):
             for i in range(load * 2):
                 shape(ctx, "ellipse", "white", -8 + (i % 2) * 14, -18 - (i // 2) * 4, 9, 3.2, light=0.1, width=1.2)
         img, _ = sheet.render(56, 56, 28, 40, fn)
+        if k % 2 == 1:
+            img = sheet.halo(img, grow=3, soft=2.5, inner=0.3)
         frames.append(sheet.Frame(img, 28, 40, [], "cart%d" % k))
     sheet.write_anim(os.path.join(fdir, "dishcart.anm"), "dishcart", frames, None)
     # dirty plates left on a table

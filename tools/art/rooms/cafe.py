@@ -205,20 +205,24 @@ DECOR = {
 
 
 def piece(ctx, k, v, w, h):
-    if k == 1:      # framed street photo, then a bigger frame, then a gilt painting
+    if k == 1:      # a sketch in a thin frame, a landscape with a mat, a gilt painting
         frame = [(120, 74, 48), (60, 40, 30), P["gold"]][v]
         C.box(ctx, 1, 1, w - 2, h - 2, frame, r=2, light=0.35)
-        C.flat(ctx, 6, 6, w - 12, h - 12, [(220, 230, 236), (236, 220, 190), (150, 190, 230)][v], 1)
+        C.flat(ctx, 5, 5, w - 10, h - 10, [(246, 240, 226), (250, 246, 236), (150, 190, 230)][v], 1)
         if v == 0:
-            C.flat(ctx, 10, 18, 12, h - 24, (196, 120, 96), 0, 0.8)
-            C.flat(ctx, 26, 12, 12, h - 18, (150, 170, 150), 0, 0.8)
+            line(ctx, [(10, h - 12), (20, h - 22), (28, h - 16), (38, h - 24)], (120, 110, 100), 1.2)
         else:
-            shape(ctx, "poly", (110, 160, 90), [(6, h - 6), (w * 0.35, h * 0.45), (w * 0.6, h * 0.62), (w - 6, h * 0.4), (w - 6, h - 6)],
+            C.flat(ctx, 9, 9, w - 18, h - 18, (170, 210, 236), 0, 0.8)
+            shape(ctx, "poly", (110, 160, 90), [(9, h - 9), (w * 0.35, h * 0.5), (w * 0.6, h * 0.64), (w - 9, h * 0.45), (w - 9, h - 9)],
                   shaded=False, width=0.8)
-            dot(ctx, w * 0.7, h * 0.3, 4, P["yellow"])
+            dot(ctx, w * 0.7, h * 0.33, 3.5, P["yellow"])
         if v == 2:
-            for (x, y) in ((3, 3), (w - 3, 3), (3, h - 3), (w - 3, h - 3)):
-                dot(ctx, x, y, 2.4, P["gold_d"])
+            C.flat(ctx, w * 0.3, h * 0.52, 8, 7, (236, 120, 90), 0, 0.8)
+            shape(ctx, "poly", (200, 60, 50), [(w * 0.3 - 1, h * 0.52), (w * 0.3 + 4, h * 0.44), (w * 0.3 + 9, h * 0.52)], shaded=False, width=0.8)
+            shape(ctx, "ellipse", "white", w * 0.4, h * 0.3, 6, 2.5, shaded=False, outline=False)
+            for i in range(0, int(w), 5):
+                dot(ctx, i + 2.5, 2.5, 1.0, P["gold_d"])
+                dot(ctx, i + 2.5, h - 2.5, 1.0, P["gold_d"])
     elif k == 2:    # wall clock: plain, with a wood rim, then a brass station clock
         rim = [(214, 64, 56), P["wood"], P["brass"]][v]
         ctx.new_sub_path()
@@ -234,23 +238,37 @@ def piece(ctx, k, v, w, h):
         line(ctx, [(w / 2, h / 2), (w / 2 + 8, h / 2 + 2)], "ink", 1.6)
         if v == 2:
             line(ctx, [(w / 2, h / 2), (w / 2 - 4, h / 2 + 12)], (200, 40, 40), 0.9)
-    elif k == 3:    # hanging plant: small pot, then bigger with trailing leaves, then flowers
+            for i in range(60):
+                if i % 5:
+                    a = i * 2 * math.pi / 60
+                    line(ctx, [(w / 2 + (w / 2 - 8) * math.cos(a), h / 2 + (w / 2 - 8) * math.sin(a)),
+                               (w / 2 + (w / 2 - 9.5) * math.cos(a), h / 2 + (w / 2 - 9.5) * math.sin(a))], "ink", 0.5)
+            shape(ctx, "ellipse", P["brass"], w / 2, 3, 4, 3, light=0.4, width=0.8)
+    elif k == 3:    # hanging plant: small pot, bigger with trailing leaves, then in flower
         line(ctx, [(w / 2, 0), (w / 2, 18)], "ink", 1.2)
         line(ctx, [(w / 2, 18), (5, 26)], "ink", 1.0)
         line(ctx, [(w / 2, 18), (w - 5, 26)], "ink", 1.0)
         pot = [(200, 120, 80), (236, 236, 226), (60, 110, 150)][v]
         shape(ctx, "poly", pot, [(3, 26), (w - 3, 26), (w - 7, 40), (7, 40)], light=0.3)
-        for i in range(3 + v * 2):
-            x0 = 6 + i * (w - 12) / (2.0 + v * 2)
-            ln = 10 + ((i * 7) % 5) * 3 + v * 5
-            line(ctx, [(x0, 36), (x0 - 2, 36 + ln)], (70, 140, 70), 2.0)
-            dot(ctx, x0 - 2, 36 + ln, 2.6, (90, 170, 80))
-        for i in range(4 + v * 2):
-            dot(ctx, 6 + i * (w - 12) / (3.0 + v * 2), 25, 4.0, (80, 160, 80))
         if v == 2:
             for i in range(4):
-                dot(ctx, 7 + i * 6, 22 + (i % 2) * 3, 2.2, (240, 120, 150))
-    elif k == 4:    # floor plant: fern, a taller palm, a lemon tree
+                dot(ctx, 8 + i * 5, 33, 1.2, (250, 250, 246))
+        for i in range(2 + v * 3):
+            x0 = 6 + i * (w - 12) / (1.0 + v * 3)
+            ln = 8 + ((i * 7) % 5) * 3 + v * 5
+            line(ctx, [(x0, 36), (x0 - 2, 36 + ln)], (70, 140, 70), 2.0)
+            for j in range(1 + v):
+                dot(ctx, x0 - 2 + (j % 2) * 3, 36 + ln * (j + 1) / (1.0 + v), 2.4, (90, 170, 80))
+        for i in range(3 + v * 3):
+            dot(ctx, 6 + i * (w - 12) / (2.0 + v * 3), 25, 4.0, (80, 160, 80))
+        if v == 2:
+            for i in range(6):
+                dot(ctx, 5 + i * 4, 21 + (i % 2) * 3, 2.2, (240, 120, 150))
+                dot(ctx, 5 + i * 4, 21 + (i % 2) * 3, 0.8, (250, 230, 120))
+            for i in range(5):
+                dot(ctx, 5 + i * 5, 46 + (i % 2) * 6, 2.0, (240, 120, 150))
+                dot(ctx, 5 + i * 5, 46 + (i % 2) * 6, 0.7, (250, 230, 120))
+    elif k == 4:    # floor plant: fern, a small tree, a lemon tree in a glazed pot
         pot = [(200, 110, 70), (236, 230, 214), (60, 90, 130)][v]
         shape(ctx, "poly", pot, [(8, h - 28), (w - 8, h - 28), (w - 12, h - 2), (12, h - 2)], light=0.3)
         C.box(ctx, 5, h - 32, w - 10, 6, D.shade(pot, -0.15), r=2)
@@ -259,16 +277,13 @@ def piece(ctx, k, v, w, h):
                 a = math.pi + i * math.pi / 6
                 line(ctx, [(w / 2, h - 32), (w / 2 + 20 * math.cos(a), h - 36 + 16 * math.sin(a))], (70, 150, 70), 3.0)
         else:
-            line(ctx, [(w / 2, h - 32), (w / 2 + 1, h * 0.3)], P["wood_d"], 3.4)
-            n = 6 if v == 1 else 9
-            for i in range(n):
-                a = i * 2 * math.pi / n
-                shape(ctx, "ellipse", (80, 160, 80) if v == 1 else (70, 140, 70), w / 2 + 13 * math.cos(a),
-                      h * 0.28 + 10 * math.sin(a), 9, 6, light=0.3, width=1.0)
+            line(ctx, [(w / 2, h - 32), (w / 2 + 1, h * 0.34)], P["wood_d"], 3.4)
+            C.canopy(ctx, w / 2, h * 0.3, 16 + 3 * (v - 1), 14 + 3 * v, (80, 160, 80) if v == 1 else (70, 150, 70), n=7 + 4 * v,
+                     seed=4 + v, fruit=P["yellow"], nfruit=0 if v == 1 else 9)
             if v == 2:
-                for i in range(5):
-                    a = i * 2 * math.pi / 5 + 0.3
-                    dot(ctx, w / 2 + 12 * math.cos(a), h * 0.28 + 9 * math.sin(a), 3.0, P["yellow"])
+                for i in range(4):
+                    dot(ctx, 13 + i * 7, h - 15, 2.0, (250, 250, 246))
+                    dot(ctx, 16 + i * 7, h - 9, 1.4, (250, 210, 90))
     elif k == 5:    # shelf: a few jars, more jars and a coffee grinder, copper pots
         C.box(ctx, 1, h - 6, w - 2, 5, P["wood"], r=1)
         n = [3, 5, 5][v]
@@ -281,28 +296,26 @@ def piece(ctx, k, v, w, h):
                 C.box(ctx, x + 2, 2 + (i % 2) * 3, 11, h - 9 - (i % 2) * 3, col, r=3, light=0.35, width=1.0)
         if v >= 1:
             C.box(ctx, w - 16, 0, 12, h - 7, (90, 60, 44), r=1)
-    elif k == 6:    # over the pass: bunting, then coloured bulbs, then warm bulbs and bunting
+    elif k == 6:    # over the pass: a few bulbs, bunting, bunting with warm bulbs between
         ctx.move_to(0, 3)
         ctx.curve_to(w / 3, 13, 2 * w / 3, 13, w, 3)
         ctx.set_source_rgb(*D.rgb("ink"))
         ctx.set_line_width(1.0)
         ctx.stroke()
         cols = [P["red"], P["yellow"], P["blue"], P["green"], P["purple"]]
-        n = 10 + 4 * v
+        n = [7, 12, 16][v]
         for i in range(n):
             x = 6 + i * (w - 12) / (n - 1.0)
             t = x / w
             y = 3 + 10 * 4 * t * (1 - t) * 0.75
             if v == 0:
+                dot(ctx, x, y + 3, 2.6, (255, 236, 160))
+            elif v == 1 or i % 2:
                 shape(ctx, "poly", cols[i % 5], [(x - 4, y), (x + 4, y), (x, y + 8)], shaded=False, width=0.8)
-            elif v == 1:
-                dot(ctx, x, y + 3, 3.0, cols[i % 5])
             else:
-                if i % 2:
-                    shape(ctx, "poly", cols[i % 5], [(x - 4, y), (x + 4, y), (x, y + 8)], shaded=False, width=0.8)
-                else:
-                    dot(ctx, x, y + 4, 5.5, (255, 230, 140), 0.35)
-                    dot(ctx, x, y + 4, 2.8, (255, 236, 160))
+                dot(ctx, x, y + 4, 5.5, (255, 230, 140), 0.35)
+                dot(ctx, x, y + 4, 2.8, (255, 236, 160))
+                line(ctx, [(x - 1.5, y + 1), (x + 1.5, y + 1)], "ink", 1.2)
     elif k == 7:    # coat stand: bare, with a coat and hat, with an umbrella stand too
         line(ctx, [(w / 2, 8), (w / 2, h - 6)], "ink", 4.0)
         line(ctx, [(w / 2, 8), (w / 2, h - 6)], P["wood"], 2.4)
@@ -318,25 +331,35 @@ def piece(ctx, k, v, w, h):
             C.box(ctx, 2, h - 28, 14, 24, (60, 110, 150), r=2)
             line(ctx, [(8, h - 28), (6, h - 48)], "ink", 1.8)
             shape(ctx, "ellipse", (214, 64, 56), 6, h - 50, 4, 3, light=0.3, width=1.0)
-    elif k == 8:    # sign: hand-lettered card, painted board, a neon coffee cup
+    elif k == 8:    # sign: hand-lettered card, painted board with a star, a neon cup in a frame
         if v < 2:
-            C.box(ctx, 1, 1, w - 2, h - 2, [(250, 244, 226), (214, 64, 56)][v], r=3)
-            D.text_blob(ctx, 8, 9, 4, [(90, 60, 40), (250, 246, 236)][v])
+            C.box(ctx, 1, 1, w - 2, h - 2, (250, 244, 226), r=3)
+            D.text_blob(ctx, 8, 9, 4, (90, 60, 40))
             if v == 1:
-                star_path(ctx, w - 10, h / 2, 6, 2.6)
-                fill_shaded(ctx, P["yellow"], 0, h, width=0.8)
+                star_path(ctx, w - 11, h / 2, 6, 2.6)
+                fill_shaded(ctx, (214, 64, 56), 0, h, width=0.8)
         else:
-            C.box(ctx, 1, 1, w - 2, h - 2, (40, 36, 48), r=4)
+            C.box(ctx, 1, 1, w - 2, h - 2, (120, 74, 48), r=4)
+            C.box(ctx, 4, 4, w - 8, h - 8, (40, 36, 48), r=3)
             for lw, a in ((5, 0.25), (2, 1.0)):
                 ctx.new_sub_path()
-                rrect_path(ctx, 10, 8, 20, 15, 3)
+                rrect_path(ctx, 10, 9, 18, 13, 3)
                 ctx.set_source_rgba(1.0, 0.5, 0.6, a)
                 ctx.set_line_width(lw)
                 ctx.stroke()
-                ctx.arc(32, 15, 4, -math.pi / 2, math.pi / 2)
+                ctx.new_sub_path()
+                ctx.arc(30, 15.5, 3.5, -math.pi / 2, math.pi / 2)
                 ctx.stroke()
-            line(ctx, [(14, 6), (16, 2)], (140, 230, 255), 1.4)
-            line(ctx, [(22, 6), (24, 2)], (140, 230, 255), 1.4)
+            for sx in (14, 20, 26):
+                line(ctx, [(sx, 7), (sx + 1.5, 4)], (140, 230, 255), 1.2)
+            D.text_blob(ctx, 36, 10, 3, (255, 220, 120))
+            for i in range(4):
+                dot(ctx, 10 + i * 9, h - 8, 1.6, [(255, 120, 150), (140, 230, 255)][i % 2])
+            for lw, a in ((4, 0.3), (1.4, 1.0)):
+                rrect_path(ctx, 6, 6, w - 12, h - 12, 3)
+                ctx.set_source_rgba(0.55, 0.9, 1.0, a)
+                ctx.set_line_width(lw)
+                ctx.stroke()
 
 
 # ---- the cook ----------------------------------------------------------------------------

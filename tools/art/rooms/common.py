@@ -229,3 +229,20 @@ def tiles(ctx, x0, y0, x1, y1, size, colour_fn, grout=(150, 110, 80), diagonal=F
                 shape(ctx, "rrect", colour_fn(i, j), ox + i * size + gw / 2, oy + j * size + gw / 2, size - gw, size - gw, 1.5,
                       light=0.12, dark=-0.1, outline=False)
     ctx.restore()
+
+
+def canopy(ctx, cx, cy, rx, ry, colour, n=9, seed=1, fruit=None, nfruit=0):
+    """A tree's crown: overlapping leafy lobes filling an ellipse, lit from the top."""
+    r = rng(seed)
+    lobes = [(0.0, 0.0, 1.0)]
+    for i in range(n):
+        a = i * 2 * math.pi / n + float(r.uniform(-0.3, 0.3))
+        d = float(r.uniform(0.45, 0.75))
+        lobes.append((math.cos(a) * d, math.sin(a) * d, float(r.uniform(0.4, 0.6))))
+    lobes.sort(key=lambda l: l[1])
+    for (x, y, s) in lobes:
+        shape(ctx, "ellipse", D.shade(colour, -0.1 * y), cx + x * rx, cy + y * ry, rx * s, ry * s, light=0.35, width=1.0)
+    for i in range(nfruit):
+        a = i * 2 * math.pi / max(1, nfruit) + 0.5
+        dot(ctx, cx + math.cos(a) * rx * 0.6, cy + math.sin(a) * ry * 0.55, 2.4, fruit)
+        dot(ctx, cx + math.cos(a) * rx * 0.6 - 0.7, cy + math.sin(a) * ry * 0.55 - 0.7, 0.8, "white", 0.6)

@@ -210,19 +210,25 @@ DECOR = {
 
 
 def piece(ctx, k, v, w, h):
-    if k == 1:      # landscape: plain frame, carved frame, gilt frame with a lamp
-        frame = [(120, 74, 48), (80, 48, 30), P["gold"]][v]
+    if k == 1:      # landscape: hills in a plain frame, with cypresses, a villa in a gilt frame
+        frame = [(120, 74, 48), (90, 56, 34), P["gold"]][v]
         C.box(ctx, 1, 1, w - 2, h - 2, frame, r=1, light=0.35)
         C.flat(ctx, 5, 5, w - 10, h - 10, (244, 200, 150), 0)
         shape(ctx, "poly", (140, 160, 80), [(5, h - 5), (5, h * 0.55), (w * 0.5, h * 0.45), (w - 5, h * 0.6), (w - 5, h - 5)], shaded=False,
               width=0.8)
-        for cx in (w * 0.3, w * 0.7):
-            shape(ctx, "ellipse", (60, 90, 50), cx, h * 0.48, 2.5, 8, shaded=False, width=0.8)
         if v >= 1:
-            for i in range(0, int(w), 6):
-                dot(ctx, i + 3, 2.5, 1.0, D.shade(frame, 0.3))
+            for cx in (w * 0.25, w * 0.36, w * 0.72):
+                shape(ctx, "ellipse", (60, 90, 50), cx, h * 0.5, 2.5, 8, shaded=False, width=0.8)
+            for i in range(0, int(w) - 4, 6):
+                dot(ctx, i + 4, 3, 1.0, D.shade(frame, 0.35))
+                dot(ctx, i + 4, h - 3, 1.0, D.shade(frame, 0.35))
         if v == 2:
-            dot(ctx, w * 0.75, h * 0.25, 3.0, (250, 230, 160))
+            C.flat(ctx, w * 0.5, h * 0.42, 10, 7, (240, 220, 190), 0, 0.8)
+            shape(ctx, "poly", (200, 90, 60), [(w * 0.5 - 1, h * 0.42), (w * 0.5 + 5, h * 0.34), (w * 0.5 + 11, h * 0.42)], shaded=False,
+                  width=0.8)
+            dot(ctx, w * 0.8, h * 0.22, 3.0, (250, 230, 160))
+            for (x, y) in ((4, 4), (w - 4, 4), (4, h - 4), (w - 4, h - 4)):
+                dot(ctx, x, y, 2.6, P["gold_d"])
     elif k == 2:    # sconce: iron bracket, brass, brass with glass chimney
         col = [(70, 66, 70), P["brass"], P["gold"]][v]
         C.box(ctx, w / 2 - 4, h - 10, 8, 9, col, r=2, light=0.4, width=1.0)
@@ -248,26 +254,22 @@ def piece(ctx, k, v, w, h):
         if v == 2:
             shape(ctx, "poly", (170, 80, 60), [(w / 2 - 6, h - 30), (w / 2 + 6, h - 30), (w / 2 + 9, h - 4), (w / 2 - 9, h - 4)],
                   smooth=True, light=0.3)
-    elif k == 4:    # olive tree, bigger, lemon tree in a painted pot
+            for i in range(4):
+                line(ctx, [(w / 2 - 7 + i * 4, h - 27), (w / 2 - 7 + i * 4, h - 6)], (120, 50, 40), 0.8)
+            for i in range(3):
+                line(ctx, [(w / 2, 4), (w / 2 - 8 + i * 8, 12)], (90, 140, 70), 1.4)
+    elif k == 4:    # olive tree, a bigger one with olives, a lemon tree in a painted pot
         pot = [(200, 110, 70), (190, 100, 64), (230, 226, 210)][v]
         shape(ctx, "poly", pot, [(6, h - 30), (w - 6, h - 30), (w - 12, h - 2), (12, h - 2)], smooth=False, light=0.3)
         if v == 2:
             for i in range(3):
                 dot(ctx, 14 + i * 9, h - 16, 2.4, (60, 100, 170))
-        line(ctx, [(w / 2, h - 30), (w / 2 - 2, h * 0.4), (w / 2 + 3, h * 0.22)], P["wood_d"], 3.0)
-        n = 7 + v * 3
-        for i in range(n):
-            a = i * 2 * math.pi / n
-            shape(ctx, "ellipse", (120, 150, 90) if v < 2 else (80, 150, 70), w / 2 + (12 + v * 2) * math.cos(a),
-                  h * 0.3 + (10 + v) * math.sin(a), 8, 4.5, light=0.3, width=0.9)
-        if v >= 1:
-            for i in range(4 + v):
-                a = i * 2 * math.pi / (4 + v) + 0.4
-                dot(ctx, w / 2 + 11 * math.cos(a), h * 0.3 + 8 * math.sin(a), 2.0 if v == 1 else 2.8,
-                    (70, 60, 80) if v == 1 else P["yellow"])
+        line(ctx, [(w / 2, h - 30), (w / 2 - 2, h * 0.45), (w / 2 + 3, h * 0.3)], P["wood_d"], 3.0)
+        C.canopy(ctx, w / 2, h * 0.3, 14 + 2 * v, 12 + 2 * v, (120, 150, 90) if v < 2 else (80, 150, 70), n=6 + 4 * v, seed=11 + v,
+                 fruit=[None, (70, 60, 80), P["yellow"]][v], nfruit=[0, 5, 11][v])
     elif k == 5:    # shelf: oil bottles, then bottles and a cheese wheel, then copper pans too
         C.box(ctx, 1, h - 6, w - 2, 5, P["wood_d"], r=1)
-        n = 3 + v
+        n = [2, 4, 6][v]
         for i in range(n):
             x = 4 + i * (w - 10) / n
             if v == 2 and i == n - 1:
@@ -288,7 +290,7 @@ def piece(ctx, k, v, w, h):
             x = 4 + i * (w - 8) / (7.0 + 2 * v)
             shape(ctx, "ellipse", (90, 150, 70), x, 8 + 4 * math.sin(i), 5, 3.5, light=0.3, width=0.8)
         if v >= 1:
-            for gx in (w * 0.25, w * 0.7) + ((w * 0.48,) if v == 2 else ()):
+            for gx in ((w * 0.25, w * 0.7) if v == 1 else (w * 0.2, w * 0.4, w * 0.6, w * 0.8)):
                 for (dx, dy) in ((0, 0), (3, 0), (-3, 0), (1.5, 3), (-1.5, 3), (0, 6)):
                     dot(ctx, gx + dx, 11 + dy, 1.8, (120, 60, 130))
         if v == 2:
@@ -322,9 +324,13 @@ def piece(ctx, k, v, w, h):
         if v >= 1:
             for i, col in enumerate(((60, 140, 70), (250, 250, 246), (200, 50, 50))):
                 C.flat(ctx, 8 + i * 7, h - 14, 7, 6, col, 0, 0.6)
+            for i in range(3):
+                dot(ctx, w - 14 + i * 4, h - 11, 1.2, (236, 236, 226))
         if v == 2:
             for i in range(0, int(w) - 6, 6):
                 dot(ctx, i + 4, 9, 1.2, P["gold"])
+                dot(ctx, i + 4, h - 3, 1.2, P["gold"])
+            shape(ctx, "ellipse", P["gold"], w / 2, 4, 5, 3, light=0.4, width=0.8)
 
 
 def chef_look():

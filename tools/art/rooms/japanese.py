@@ -4,7 +4,7 @@ a low counter of pale wood, tatami with black borders and a stone entrance path.
 import math
 
 from artlib import draw as D, figure as F
-from artlib.draw import P, shape, line, dot, rrect_path, fill_shaded
+from artlib.draw import P, shape, line, dot, rrect_path, fill_shaded, star_path
 from rooms import common as C
 
 NAME = "japanese"
@@ -196,33 +196,49 @@ DECOR = {
 
 
 def piece(ctx, k, v, w, h):
-    if k == 1:      # hanging scroll: ink bamboo, ink mountains, gold-ground crane
+    if k == 1:      # hanging scroll: a calligraphy, ink bamboo, a crane on gold ground
         ground = [(246, 240, 226), (240, 232, 210), (236, 206, 120)][v]
         C.box(ctx, 3, 2, w - 6, 5, POST, r=2)
         C.box(ctx, 3, h - 7, w - 6, 5, POST, r=2)
-        line(ctx, [(8, 2), (w / 2, -4 + 4), (w - 8, 2)], "ink", 0.9)
+        line(ctx, [(8, 2), (w / 2, 0), (w - 8, 2)], "ink", 0.9)
         C.flat(ctx, 6, 7, w - 12, h - 14, [(160, 140, 110), (90, 110, 140), (150, 40, 40)][v], 0, 1.0)
         C.flat(ctx, 9, 11, w - 18, h - 22, ground, 0, 0.8)
         if v == 0:
-            line(ctx, [(w / 2 - 3, h - 14), (w / 2 - 1, 16)], (60, 70, 60), 1.6)
-            for yy in (22, 34, 46):
-                line(ctx, [(w / 2 - 1, yy), (w / 2 + 8, yy - 4)], (60, 70, 60), 1.2)
+            for y in (22, 40):
+                line(ctx, [(w / 2 - 3, y), (w / 2 + 3, y + 3)], (40, 40, 40), 1.4)
         elif v == 1:
-            shape(ctx, "poly", (120, 120, 130), [(10, h - 16), (w * 0.4, h * 0.4), (w * 0.6, h * 0.55), (w - 10, h * 0.35), (w - 10, h - 16)],
-                  shaded=False, width=0.8)
-            dot(ctx, w * 0.65, h * 0.25, 4, (200, 50, 50))
+            bx = w / 2 - 2
+            line(ctx, [(bx, h - 14), (bx + 1, 14)], (60, 70, 60), 1.6)
+            for yy in (24, 40):
+                line(ctx, [(bx - 1, yy), (bx + 2, yy)], (60, 70, 60), 2.4)
+                line(ctx, [(bx + 1, yy - 2), (bx + 8, yy - 6)], (60, 70, 60), 1.0)
         else:
-            shape(ctx, "ellipse", (250, 250, 246), w / 2, h * 0.45, 7, 4, shaded=False, width=0.8)
-            line(ctx, [(w / 2 - 6, h * 0.45), (w / 2 - 12, h * 0.35)], "ink", 1.0)
-            dot(ctx, w / 2 - 12, h * 0.34, 1.2, (200, 40, 40))
-            dot(ctx, w * 0.3, h * 0.22, 4, (200, 50, 50))
-    elif k == 2:    # fan: paper fan, round moon window, folding gold fan
-        if v == 1:
+            shape(ctx, "poly", (120, 120, 130), [(10, h - 16), (w * 0.4, h * 0.62), (w * 0.6, h * 0.7), (w - 10, h * 0.58), (w - 10, h - 16)],
+                  shaded=False, width=0.8)
+            shape(ctx, "ellipse", (250, 250, 246), w / 2, h * 0.4, 7, 4, shaded=False, width=0.8)
+            line(ctx, [(w / 2 - 6, h * 0.4), (w / 2 - 12, h * 0.3)], "ink", 1.0)
+            line(ctx, [(w / 2 + 2, h * 0.44), (w / 2 + 4, h * 0.52)], "ink", 0.8)
+            dot(ctx, w / 2 - 12, h * 0.29, 1.2, (200, 40, 40))
+            dot(ctx, w * 0.3, h * 0.2, 4, (200, 50, 50))
+            line(ctx, [(12, h * 0.28), (w * 0.5, h * 0.24)], (90, 70, 50), 1.4)
+            for i in range(4):
+                shape(ctx, "ellipse", (60, 110, 70), 14 + i * 4, h * 0.27 - (i % 2) * 2, 3, 1.8, shaded=False, width=0.6)
+            for i in range(3):
+                line(ctx, [(12, h * 0.75 + i * 3), (w - 12, h * 0.75 + i * 3)], (250, 250, 246), 0.8, 0.8)
+            for (x, y) in ((6, 9), (w - 6, 9), (6, h - 9), (w - 6, h - 9)):
+                dot(ctx, x, y, 1.6, (236, 206, 120))
+            for i in range(3):
+                shape(ctx, "ellipse", (250, 250, 246), 14 + i * 6, h * 0.55 + (i % 2) * 3, 3, 1.5, shaded=False, width=0.6)
+    elif k == 2:    # a paper fan, a gold folding fan, a round moon window with bamboo
+        if v == 2:
             shape(ctx, "ellipse", POST, w / 2, h / 2, w / 2 - 1, h / 2 - 1, light=0.2)
             shape(ctx, "ellipse", (200, 220, 230), w / 2, h / 2, w / 2 - 6, h / 2 - 6, light=0.3, width=1.0)
             for i in range(-2, 3):
                 line(ctx, [(w / 2 + i * 9, 6), (w / 2 + i * 9, h - 6)], POST, 1.4)
             shape(ctx, "ellipse", (250, 240, 220), w * 0.65, h * 0.35, 5, 5, shaded=False, width=0.8)
+            for bx in (w * 0.2, w * 0.3):
+                line(ctx, [(bx, h - 8), (bx + 2, 12)], (90, 150, 80), 2.0)
+                line(ctx, [(bx + 2, 20), (bx + 9, 16)], (90, 150, 80), 1.2)
         else:
             rad = w / 2 - 2
             col = (250, 246, 234) if v == 0 else (236, 196, 90)
@@ -231,22 +247,46 @@ def piece(ctx, k, v, w, h):
             ctx.arc(w / 2, h - 4, rad, math.pi * 1.1, math.pi * 1.9)
             ctx.close_path()
             fill_shaded(ctx, col, 0, h, light=0.3)
-            for i in range(9):
-                a = math.pi * 1.1 + i * math.pi * 0.8 / 8
+            n = 5 if v == 0 else 11
+            for i in range(n):
+                a = math.pi * 1.1 + i * math.pi * 0.8 / (n - 1)
                 line(ctx, [(w / 2, h - 4), (w / 2 + rad * math.cos(a), h - 4 + rad * math.sin(a))], (150, 110, 70), 0.8)
             if v == 0:
-                dot(ctx, w / 2, h - 4 - rad * 0.6, 6, (200, 40, 40))
+                dot(ctx, w / 2, h - 4 - rad * 0.6, 5, (200, 40, 40))
             else:
                 for i in range(3):
                     shape(ctx, "ellipse", (200, 40, 40), w / 2 - 12 + i * 12, h - 4 - rad * 0.55, 4, 3, shaded=False, width=0.8)
-    elif k == 3:    # paper lantern (the ambient animation draws it in the room)
-        col = [(220, 60, 50), (250, 246, 230), (80, 120, 200)][v]
+                line(ctx, [(w / 2, h - 4), (w / 2 + 6, h)], (200, 40, 40), 1.4)
+                for i in range(5):
+                    dot(ctx, w / 2 - 16 + i * 8, h - 4 - rad * 0.85, 1.0, (250, 250, 246))
+    elif k == 3:    # paper lantern (the ambient animation draws it in the room): plain, with a crest, gold with a tassel
+        col = [(220, 60, 50), (250, 246, 230), (200, 40, 40)][v]
+        rx, ry = [(9, 11), (11, 13), (13, 15)][v]
         line(ctx, [(w / 2, 0), (w / 2, 12)], "ink", 1.4)
-        shape(ctx, "ellipse", col, w / 2, h / 2 - 2, 11, 13, light=0.35)
-        for y in (-6, 0, 6):
-            line(ctx, [(w / 2 - 10, h / 2 - 2 + y), (w / 2 + 10, h / 2 - 2 + y)], D.shade(col, -0.3), 0.9)
-        C.flat(ctx, w / 2 - 6, h / 2 - 17, 12, 4, (40, 30, 30), 1)
-        C.flat(ctx, w / 2 - 6, h / 2 + 9, 12, 4, (40, 30, 30), 1)
+        cy = h / 2 - 2
+        shape(ctx, "ellipse", col, w / 2, cy, rx, ry, light=0.35)
+        for y in (-ry * 0.5, 0, ry * 0.5):
+            line(ctx, [(w / 2 - rx + 1, cy + y), (w / 2 + rx - 1, cy + y)], D.shade(col, -0.3), 0.9)
+        if v == 1:
+            ctx.new_sub_path()
+            ctx.arc(w / 2, cy, rx * 0.4, 0, 2 * math.pi)
+            ctx.set_source_rgb(*D.rgb((200, 40, 40)))
+            ctx.set_line_width(1.0)
+            ctx.stroke()
+        if v == 2:
+            shape(ctx, "ellipse", (250, 230, 160), w / 2, cy, rx * 0.45, ry * 0.45, shaded=False, width=0.8)
+            star_path(ctx, w / 2, cy, rx * 0.35, rx * 0.15, 5)
+            ctx.set_source_rgb(*D.rgb((200, 40, 40)))
+            ctx.fill()
+        C.flat(ctx, w / 2 - 6, cy - ry - 2, 12, 4, (40, 30, 30), 1)
+        C.flat(ctx, w / 2 - 6, cy + ry - 2, 12, 4, (40, 30, 30), 1)
+        if v == 2:
+            for y in (-ry * 0.75, -ry * 0.3, ry * 0.3, ry * 0.75):
+                line(ctx, [(w / 2 - rx * (0.6 if abs(y) > ry * 0.5 else 0.9), cy + y), (w / 2 + rx * (0.6 if abs(y) > ry * 0.5 else 0.9), cy + y)],
+                     (240, 200, 80), 1.4)
+            line(ctx, [(w / 2, cy + ry + 2), (w / 2, cy + ry + 10)], (230, 190, 70), 1.6)
+            for dx in (-2, 0, 2):
+                line(ctx, [(w / 2, cy + ry + 8), (w / 2 + dx, cy + ry + 13)], (230, 190, 70), 1.0)
     elif k == 4:    # bonsai: small pine, larger on a stand, with a stone and moss tray
         if v >= 1:
             C.box(ctx, 2, h - 20, w - 4, 6, POST, r=1)

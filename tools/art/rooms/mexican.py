@@ -28,9 +28,9 @@ def _floor(ctx):
     for j in range(0, 10):
         for i in range(0, 18):
             x, y = -10 + i * 50, FLOOR_Y + j * 50
-            if (i + j) % 2 == 0:
-                shape(ctx, "rrect", (250, 244, 226), x - 6, y - 6, 12, 12, 1, light=0.1, width=0.8, ink=(120, 90, 60))
-                shape(ctx, "rrect", TILE_BLUE, x - 3, y - 3, 6, 6, 1, shaded=False, outline=False)
+            if i % 2 == 0 and j % 2 == 1:
+                shape(ctx, "poly", (250, 244, 226), [(x, y - 7), (x + 7, y), (x, y + 7), (x - 7, y)], light=0.1, width=0.8, ink=(120, 90, 60))
+                shape(ctx, "poly", TILE_BLUE, [(x, y - 3.5), (x + 3.5, y), (x, y + 3.5), (x - 3.5, y)], shaded=False, outline=False)
     ctx.restore()
 
 
@@ -230,23 +230,29 @@ DECOR = {
 
 
 def piece(ctx, k, v, w, h):
-    if k == 1:      # mirror: plain tin, punched tin, tin sunburst
+    if k == 1:      # mirror: plain tin, punched tin, a big tin sunburst
         col = [(200, 200, 206), (214, 210, 200), P["gold"]][v]
+        inset = [7, 4, 4][v]
         if v == 2:
-            for i in range(12):
-                a = i * math.pi / 6
-                line(ctx, [(w / 2 + 14 * math.cos(a), h / 2 + 16 * math.sin(a)),
-                           (w / 2 + (w / 2 - 1) * math.cos(a), h / 2 + (h / 2 - 1) * math.sin(a))], col, 3.0)
-        shape(ctx, "ellipse", col, w / 2, h / 2, w / 2 - (8 if v == 2 else 2), h / 2 - (8 if v == 2 else 2), light=0.35)
-        shape(ctx, "ellipse", (200, 226, 236), w / 2, h / 2, w / 2 - (14 if v == 2 else 8), h / 2 - (14 if v == 2 else 8),
-              light=0.4, width=1.0)
-        line(ctx, [(w / 2 - 6, h / 2 + 6), (w / 2 + 2, h / 2 - 8)], "white", 2.0, 0.6)
+            for i in range(16):
+                a = i * math.pi / 8
+                shape(ctx, "poly", col if i % 2 else (250, 170, 40),
+                      [(w / 2 + 12 * math.cos(a - 0.18), h / 2 + 14 * math.sin(a - 0.18)),
+                       (w / 2 + (w / 2 - 1) * math.cos(a), h / 2 + (h / 2 - 1) * math.sin(a)),
+                       (w / 2 + 12 * math.cos(a + 0.18), h / 2 + 14 * math.sin(a + 0.18))], light=0.3, width=0.8)
+            inset = 10
+        shape(ctx, "ellipse", col, w / 2, h / 2, w / 2 - inset, h / 2 - inset, light=0.35)
+        shape(ctx, "ellipse", (200, 226, 236), w / 2, h / 2, w / 2 - inset - 5, h / 2 - inset - 5, light=0.4, width=1.0)
+        line(ctx, [(w / 2 - 5, h / 2 + 5), (w / 2 + 2, h / 2 - 7)], "white", 2.0, 0.6)
         if v >= 1:
-            for i in range(10):
-                a = i * math.pi / 5
-                dot(ctx, w / 2 + (w / 2 - 5 - (6 if v == 2 else 0)) * math.cos(a),
-                    h / 2 + (h / 2 - 5 - (6 if v == 2 else 0)) * math.sin(a), 1.0, (120, 120, 130))
-    elif k == 2:    # clock: tin disc, painted face, sun face with rays
+            for i in range(14):
+                a = i * math.pi / 7
+                dot(ctx, w / 2 + (w / 2 - inset - 2.5) * math.cos(a), h / 2 + (h / 2 - inset - 2.5) * math.sin(a), 1.2, (110, 110, 120))
+            for i in range(8):
+                a = i * math.pi / 4 + 0.2
+                shape(ctx, "ellipse", PICADO[i % 6], w / 2 + (w / 2 - inset - 1) * math.cos(a), h / 2 + (h / 2 - inset - 1) * math.sin(a),
+                      2.2, 2.2, shaded=False, width=0.6)
+    elif k == 2:    # clock: tin disc, painted face with flowers, a sun face with rays
         if v == 2:
             for i in range(12):
                 a = i * math.pi / 6
@@ -255,13 +261,21 @@ def piece(ctx, k, v, w, h):
                                                      (w / 2 + 14 * math.cos(a + 0.25), h / 2 + 14 * math.sin(a + 0.25))],
                       light=0.3, width=0.8)
         rad = w / 2 - (8 if v == 2 else 3)
-        shape(ctx, "ellipse", [(190, 190, 196), (60, 150, 170), (250, 200, 60)][v], w / 2, h / 2, rad, rad, light=0.35)
-        shape(ctx, "ellipse", (250, 244, 226), w / 2, h / 2, rad - 5, rad - 5, light=0.1, width=1.0)
+        if v >= 1:
+            shape(ctx, "ellipse", [(190, 190, 196), (60, 150, 170), (250, 200, 60)][v], w / 2, h / 2, rad, rad, light=0.35)
+        shape(ctx, "ellipse", (250, 244, 226), w / 2, h / 2, rad - (5 if v else 2), rad - (5 if v else 2), light=0.1, width=1.0)
+        if v >= 1:
+            for i in range(12):
+                a = i * math.pi / 6
+                dot(ctx, w / 2 + (rad - 2.5) * math.cos(a), h / 2 + (rad - 2.5) * math.sin(a), 1.4,
+                    PICADO[i % len(PICADO)] if v == 1 else (200, 90, 30))
         line(ctx, [(w / 2, h / 2), (w / 2, h / 2 - rad + 8)], "ink", 1.6)
         line(ctx, [(w / 2, h / 2), (w / 2 + rad - 10, h / 2 + 2)], "ink", 1.6)
     elif k == 3:    # pinata: small star, donkey, big seven-point star
         line(ctx, [(w / 2, 0), (w / 2, 18)], "ink", 1.0)
         if v == 1:
+            for i in range(5):
+                line(ctx, [(6 + i * 5, 38), (5 + i * 5, 52 + (i % 2) * 4)], PICADO[i % 6], 1.6)
             shape(ctx, "rrect", (240, 110, 160), 3, 24, w - 6, 16, 6, light=0.3)
             shape(ctx, "rrect", (240, 110, 160), 2, 16, 9, 14, 3, light=0.3)
             for lx in (8, w - 10):
@@ -281,6 +295,11 @@ def piece(ctx, k, v, w, h):
                 line(ctx, [(w / 2 + (rr + 6) * math.cos(a), cy + (rr + 6) * math.sin(a)),
                            (w / 2 + (rr + 6) * math.cos(a), cy + (rr + 12) * math.sin(a) + 6)], PICADO[(i + 2) % 6], 1.6)
             shape(ctx, "ellipse", (250, 220, 80), w / 2, cy, rr * 0.7, rr * 0.7, light=0.35)
+            if v == 2:
+                for i in range(6):
+                    dot(ctx, w / 2 + 6 * math.cos(i), cy + 6 * math.sin(i), 1.4, PICADO[i % 6])
+                for i in range(4):
+                    line(ctx, [(w / 2 - 6 + i * 4, cy + rr * 0.6), (w / 2 - 7 + i * 4, h - 2)], PICADO[(i + 3) % 6], 1.4)
     elif k == 4:    # cactus: small, tall saguaro, flowering in a painted pot
         pot = [(200, 110, 70), (200, 110, 70), (250, 244, 226)][v]
         shape(ctx, "poly", pot, [(8, h - 26), (w - 8, h - 26), (w - 12, h - 2), (12, h - 2)], light=0.3)
@@ -297,8 +316,9 @@ def piece(ctx, k, v, w, h):
         for yy in range(int(top) + 6, int(h) - 28, 6):
             line(ctx, [(w / 2, yy), (w / 2, yy + 2)], (50, 110, 60), 0.8)
         if v == 2:
-            for (fx, fy) in ((w / 2, top), (w / 2 - 15, top + 15), (w / 2 + 15, top + 9)):
+            for (fx, fy) in ((w / 2, top), (w / 2 - 15, top + 15), (w / 2 + 15, top + 9), (w / 2 - 4, top + 2), (w / 2 + 4, top + 3)):
                 dot(ctx, fx, fy, 3.4, (240, 80, 140))
+                dot(ctx, fx, fy, 1.2, (250, 220, 80))
     elif k == 5:    # shelf of pottery: two jugs, more, painted platters too
         C.box(ctx, 1, h - 6, w - 2, 5, (130, 80, 50), r=1)
         n = 2 + v
@@ -335,16 +355,21 @@ def piece(ctx, k, v, w, h):
             shape(ctx, "ellipse", (230, 190, 90), 12, h - 10, 12, 5, light=0.3)
             shape(ctx, "ellipse", (230, 190, 90), 12, h - 16, 6, 7, light=0.3)
             line(ctx, [(2, h - 10), (22, h - 10)], (200, 50, 60), 1.6)
-    elif k == 8:    # fiesta sign: painted board, with flowers, with lights
+    elif k == 8:    # fiesta sign: painted board, with a border and flowers, with lights too
         C.box(ctx, 1, 4, w - 2, h - 6, [(60, 150, 170), (214, 80, 60), (150, 80, 190)][v], r=4)
         D.text_blob(ctx, 10, 12, 5, (250, 244, 226))
         if v >= 1:
+            for i in range(0, int(w) - 8, 5):
+                dot(ctx, i + 6, 7, 1.0, (250, 220, 80))
+                dot(ctx, i + 6, h - 5, 1.0, (250, 220, 80))
             for fx in (6, w - 6):
-                dot(ctx, fx, 6, 5, (240, 80, 140))
-                dot(ctx, fx, 6, 2, (250, 220, 80))
+                dot(ctx, fx, 8, 5, (240, 80, 140))
+                dot(ctx, fx, 8, 2, (250, 220, 80))
         if v == 2:
-            for i in range(7):
-                dot(ctx, 6 + i * (w - 12) / 6.0, h - 3, 2.2, PICADO[i % 6])
+            for i in range(9):
+                x = 4 + i * (w - 8) / 8.0
+                dot(ctx, x, 2.5, 2.4, PICADO[i % 6])
+                dot(ctx, x - 0.6, 1.9, 0.7, "white", 0.7)
 
 
 def chef_look():

@@ -198,7 +198,10 @@ def piece(ctx, k, v, w, h):
         else:
             C.grad_rect(ctx, 4, 4, w - 8, h - 8, (120, 130, 200), (250, 190, 150))
             for i in range(6):
-                C.flat(ctx, 8 + i * 10, h - 8 - (10 + (i * 7) % 14), 8, 10 + (i * 7) % 14, (80, 80, 120), 0, 0.6)
+                bh = 10 + (i * 7) % 14
+                C.flat(ctx, 8 + i * 10, h - 8 - bh, 8, bh, (80, 80, 120), 0, 0.6)
+                for wy in range(int(h - 6 - bh), int(h - 9), 4):
+                    dot(ctx, 11 + i * 10, wy, 0.8, (255, 230, 150))
     elif k == 2:    # sconce: a brass cup, a double arm, crystal drops
         C.box(ctx, w / 2 - 3, 8, 6, h - 10, BRASS, r=2, light=0.5, width=1.0)
         arms = [0] if v == 0 else [-1, 1]
@@ -248,22 +251,24 @@ def piece(ctx, k, v, w, h):
             dot(ctx, ex, ey, 1.4, (240, 190, 60))
     elif k == 5:    # glass shelf: two bottles, bottles and glasses, a lit display
         if v == 2:
-            C.box(ctx, 0, 0, w, h, (40, 36, 48), r=2)
-            C.flat(ctx, 3, 2, w - 6, 3, (255, 236, 170), 1, 0.6)
+            shape(ctx, "rrect", (200, 230, 240), 2, h / 2 - 2, w - 4, 3, 1, light=0.4, width=0.8, alpha=0.9)
+            for i in range(6):
+                C.box(ctx, 6 + i * 14, 2, 5, h / 2 - 4, [(110, 30, 50), (60, 90, 60), (236, 220, 150)][i % 3], r=1, width=0.8)
         shape(ctx, "rrect", (200, 230, 240), 2, h - 5, w - 4, 3, 1, light=0.4, width=0.8, alpha=0.9)
         n = 2 + v * 2
+        top = h / 2 + 2 if v == 2 else 6
         for i in range(n):
             x = 8 + i * (w - 16) / n
             if i % 2 and v >= 1:
-                ctx.move_to(x, 8)
-                ctx.line_to(x + 8, 8)
-                ctx.line_to(x + 4, 14)
+                ctx.move_to(x, top + 2)
+                ctx.line_to(x + 8, top + 2)
+                ctx.line_to(x + 4, top + 8)
                 ctx.close_path()
-                fill_shaded(ctx, (220, 236, 246), 8, 14, width=0.8, alpha=0.8)
-                line(ctx, [(x + 4, 14), (x + 4, h - 6)], "ink", 0.9)
+                fill_shaded(ctx, (220, 236, 246), top + 2, top + 8, width=0.8, alpha=0.8)
+                line(ctx, [(x + 4, top + 8), (x + 4, h - 6)], "ink", 0.9)
             else:
-                C.box(ctx, x, 6, 8, h - 11, [(110, 30, 50), (60, 90, 60), (236, 220, 150)][i % 3], r=2, width=1.0)
-                C.flat(ctx, x + 1, 12, 6, 5, (250, 246, 236), 0, 0.5)
+                C.box(ctx, x, top, 8, h - 5 - top, [(110, 30, 50), (60, 90, 60), (236, 220, 150)][i % 3], r=2, width=1.0)
+                C.flat(ctx, x + 1, top + (h - 5 - top) * 0.4, 6, 4, (250, 246, 236), 0, 0.5)
     elif k == 6:    # garland: a few crystals, a string, two strings with lights
         for s in range(1 + (v >= 1) + (v == 2)):
             ctx.move_to(0, 2 + s * 3)
@@ -278,26 +283,38 @@ def piece(ctx, k, v, w, h):
             dot(ctx, x, 9 + 2 * math.sin(i * 1.7), 1.8, (210, 236, 250))
             if v == 2 and i % 2:
                 dot(ctx, x, 9, 4.0, (255, 236, 170), 0.4)
-    elif k == 7:    # on the plinth: a bust, an abstract bronze, a gilded figure with palm
+    elif k == 7:    # on the plinth: a small vase, a marble bust, a gilded bust with palm fronds
         C.box(ctx, 6, h - 40, w - 12, 38, (236, 230, 222), r=1, light=0.3)
         C.box(ctx, 3, h - 44, w - 6, 6, (220, 212, 202), r=1)
-        col = [(236, 230, 222), (150, 100, 60), P["gold"]][v]
-        if v == 1:
-            shape(ctx, "poly", col, [(w / 2 - 8, h - 44), (w / 2 + 10, h - 44), (w / 2 + 2, h - 70), (w / 2 + 12, h - 90), (w / 2 - 6, h - 76)],
-                  smooth=True, light=0.4)
+        if v >= 1:
+            line(ctx, [(9, h - 32), (w - 9, h - 32)], (200, 190, 180), 1.0)
+            line(ctx, [(9, h - 12), (w - 9, h - 12)], (200, 190, 180), 1.0)
+        if v == 0:
+            shape(ctx, "poly", (60, 70, 90), [(w / 2 - 5, h - 44), (w / 2 + 5, h - 44), (w / 2 + 7, h - 58), (w / 2 - 7, h - 58)], light=0.4)
         else:
+            col = (236, 230, 222) if v == 1 else P["gold"]
             shape(ctx, "poly", col, [(w / 2 - 10, h - 44), (w / 2 + 10, h - 44), (w / 2 + 6, h - 58), (w / 2 - 6, h - 58)], light=0.4)
             shape(ctx, "ellipse", col, w / 2, h - 66, 7, 9, light=0.4)
+            dot(ctx, w / 2 - 4, h - 67, 0.9, D.shade(col, -0.4))
         if v == 2:
-            for i in range(4):
-                line(ctx, [(w - 8, h - 44), (w - 8 + (i - 1.5) * 6, h - 80)], (70, 130, 70), 1.6)
-    elif k == 8:    # plaque: brass, brass with stars, a lit brass sign
+            for i in range(5):
+                line(ctx, [(w - 8, h - 44), (w - 8 + (i - 2) * 6, h - 84 + abs(i - 2) * 6)], (70, 130, 70), 1.8)
+                shape(ctx, "ellipse", (80, 150, 80), w - 8 + (i - 2) * 6, h - 84 + abs(i - 2) * 6, 3, 1.6, shaded=False, width=0.6)
+    elif k == 8:    # plaque: plain brass, with a star and lettering, three stars and a laurel
         C.box(ctx, 2, 2, w - 4, h - 4, BRASS, r=3, light=0.45)
         C.flat(ctx, 6, 6, w - 12, h - 12, (60, 40, 40) if v else BRASS, 2, 0.8)
-        n = v + 1
+        if v >= 1:
+            D.text_blob(ctx, 12, h - 11, 3, (236, 206, 120))
+        n = [0, 1, 3][v]
         for i in range(n):
-            star_path(ctx, w / 2 + (i - (n - 1) / 2) * 14, h / 2, 6, 2.6)
+            star_path(ctx, w / 2 + (i - (n - 1) / 2) * 14, h / 2 - (2 if v == 1 else 0), 6, 2.6)
             fill_shaded(ctx, P["gold"], 0, h, width=0.8)
+        if v == 1:
+            line(ctx, [(18, h - 10), (w - 18, h - 10)], BRASS, 1.2)
+        if v == 2:
+            for s in (-1, 1):
+                for j in range(4):
+                    shape(ctx, "ellipse", (120, 170, 90), w / 2 + s * (24 - j * 2), h / 2 + 6 - j * 4, 3, 1.6, shaded=False, width=0.6)
 
 
 def chef_look():
