@@ -48,6 +48,9 @@ class Look:
         self.stoop = 0.0         # habitual forward lean
         self.head_fwd = 0.0      # head pushed forward (px)
         self.knees = 0.0         # habitual knee bend when standing
+        self.gown = False        # the skirt falls to the ankles
+        self.lapels = None       # colour of a dinner jacket's lapels (a white shirt front shows)
+        self.pearls = False
         self.__dict__.update(kw)
 
 
@@ -205,8 +208,16 @@ def _torso_side(ctx, look, pose, g, shirt):
         ap = [(sx - w * 0.5, sy + 6 * s), (sx - w * 0.05, sy + 6 * s), (hx - w * 0.05, hy + 8 * s),
               (hx - w * 0.7, hy + 8 * s)]
         shape(ctx, "poly", look.apron, ap, light=0.2)
+    if look.lapels is not None:
+        shape(ctx, "poly", (252, 252, 250), [(sx - ws * 0.45, sy + 1), (sx - w * 0.05, sy + 1), (sx - w * 0.3, sy + 12 * s)], shaded=False,
+              width=0.8)
+        shape(ctx, "poly", look.lapels, [(sx - w * 0.05, sy + 1), (sx + w * 0.15, sy + 2), (sx - w * 0.25, sy + 13 * s)], shaded=False,
+              width=0.8)
     if look.collar is not None:
         shape(ctx, "poly", look.collar, [(sx - w * 0.5, sy), (sx + w * 0.2, sy), (sx - w * 0.2, sy + 4 * s)], shaded=False)
+    if look.pearls:
+        for i in range(5):
+            dot(ctx, sx - w * 0.45 + i * w * 0.16, sy + 2.5 + 1.6 * math.sin(i * math.pi / 4), 1.0, (252, 250, 244))
     if look.bow is not None:
         shape(ctx, "poly", look.bow, [(sx - 3, sy + 0.5), (sx + 1, sy + 2.5), (sx - 3, sy + 4.5)], shaded=False)
     if look.badge is not None:
@@ -402,8 +413,12 @@ def _side(ctx, look, pose, ramp, part, prop):
             _leg_side(ctx, look, (hip[0] + 1, hip[1]), a_far, b_far, g, D.shade(skin, -0.12), D.shade(shoes, -0.15))
             _leg_side(ctx, look, (hip[0] - 1, hip[1]), a_near, b_near, g, skin, shoes, pose.toe)
             w = look.width * 0.7 * look.hips
-            shape(ctx, "poly", pants, [(-w * 0.55, hip[1] - 4), (w * 0.55, hip[1] - 4), (w * 0.9, hip[1] + 11 * look.scale),
-                                       (-w * 1.0, hip[1] + 11 * look.scale)], light=0.25)
+            if look.gown:
+                shape(ctx, "poly", pants, [(-w * 0.55, hip[1] - 4), (w * 0.55, hip[1] - 4), (w * 1.1, -4), (w * 0.5, -1.5),
+                                           (-w * 0.6, -1.5), (-w * 1.3, -4)], smooth=True, light=0.25)
+            else:
+                shape(ctx, "poly", pants, [(-w * 0.55, hip[1] - 4), (w * 0.55, hip[1] - 4), (w * 0.9, hip[1] + 11 * look.scale),
+                                           (-w * 1.0, hip[1] + 11 * look.scale)], light=0.25)
         else:
             _leg_side(ctx, look, (hip[0] + 1, hip[1]), a_far, b_far, g, far_p, D.shade(shoes, -0.15))
             _leg_side(ctx, look, (hip[0] - 1, hip[1]), a_near, b_near, g, pants, shoes, pose.toe)
@@ -448,8 +463,10 @@ def _frontback(ctx, look, pose, ramp, part, prop):
             limb(ctx, [(sx, hy), (sx * 1.05, foot_y - 3)], legc, 6.2 * s)
             shape(ctx, "ellipse", shoes, sx * 1.1, foot_y - 1.8, 3.4 * s, 2.6, light=0.3)
         if look.skirt:
-            shape(ctx, "poly", pants, [(-w * 0.5, hy - 4), (w * 0.5, hy - 4), (w * 0.78, hy + 11 * s),
-                                       (-w * 0.78, hy + 11 * s)], light=0.25)
+            hem = -3.0 if look.gown else hy + 11 * s
+            flare = 1.05 if look.gown else 0.78
+            shape(ctx, "poly", pants, [(-w * 0.5, hy - 4), (w * 0.5, hy - 4), (w * flare, hem),
+                                       (-w * flare, hem)], light=0.25)
         else:
             shape(ctx, "rrect", pants, -w * 0.46, hy - 3, w * 0.92, 7, 3, light=0.1)
     if not upper:
@@ -486,8 +503,15 @@ def _frontback(ctx, look, pose, ramp, part, prop):
         shape(ctx, "rrect", look.badge, w * 0.12, sy + 3 * s, 4.2, 2.6, 0.8, shaded=False, width=0.8)
     if back and look.apron is not None:
         line(ctx, [(-w * 0.45, hy - 4), (w * 0.45, hy - 4)], look.apron, 1.6)
+    if not back and look.lapels is not None:
+        shape(ctx, "poly", (252, 252, 250), [(-3.5, sy), (3.5, sy), (0, sy + 10 * s)], shaded=False, width=0.8)
+        for side in (-1, 1):
+            shape(ctx, "poly", look.lapels, [(side * 3.5, sy), (side * 6, sy + 1), (side * 1, sy + 11 * s)], shaded=False, width=0.8)
     if not back and look.collar is not None:
         shape(ctx, "poly", look.collar, [(-4, sy), (4, sy), (0, sy + 4)], shaded=False)
+    if not back and look.pearls:
+        for i in range(7):
+            dot(ctx, -4.5 + i * 1.5, sy + 2 + 1.5 * math.sin(i * math.pi / 6), 0.9, (252, 250, 244))
     if not back and look.bow is not None:
         shape(ctx, "poly", look.bow, [(-4, sy + 0.5), (0, sy + 2.5), (4, sy + 0.5), (4, sy + 4.5), (0, sy + 2.5), (-4, sy + 4.5)], shaded=False, width=1.0)
     if not back and look.shirt_style in ("coat", "blazer"):

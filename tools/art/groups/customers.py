@@ -69,12 +69,13 @@ def looks(fig, formal):
     if formal:
         woman = bool(L.get("lashes"))
         if woman:
-            # an evening gown in the seat colour with a gold collar piece, pearls, dark shoes
-            L.update(shirt_style="dress", skirt=True, pants=F.RAMP_KEY, shoes=(40, 30, 34), collar=(250, 214, 100),
-                     earring=(250, 250, 246))
+            # a floor-length evening gown in the seat colour, pearls and earrings, dark shoes
+            L.update(shirt_style="dress", skirt=True, gown=True, pants=F.RAMP_KEY, shoes=(40, 30, 34), collar=None,
+                     pearls=True, earring=(250, 250, 246))
         else:
-            # a dinner jacket in the seat colour over a white shirt, black bow tie and trousers
-            L.update(shirt_style="blazer", pants=(34, 32, 40), shoes=(24, 20, 22), collar=(252, 252, 250), bow=(24, 20, 24))
+            # a dinner jacket in the seat colour with black satin lapels over a white shirt front,
+            # a black bow tie, black trousers and shoes
+            L.update(shirt_style="blazer", pants=(30, 28, 36), shoes=(20, 18, 20), collar=None, lapels=(26, 24, 30), bow=(20, 18, 22))
         if fig == "kid_male":
             L.update(cap=None, hair_style="short", bow=(200, 40, 40))
         if fig == "old_male":
@@ -320,7 +321,7 @@ def stand_poses(fig, look):
     out = {}
     # happy: upright, a little bounce, a blink
     frames = []
-    for i, (bob, eyes) in enumerate(((0, "open"), (-0.6, "open"), (-1.0, "open"), (0, "closed"))):
+    for i, (bob, eyes) in enumerate(((0, "open"), (-0.6, "open"), (-1.0, "open"), (-0.6, "closed"))):
         p = F.Pose(bob=bob * bounce, eyes=eyes, mouth="smile" if i != 2 or kind != "phone" else "grin", far_arm=(-0.12, 0.25))
         p.near_arm = _holding(look, p, fig, "happy") or (0.08 + 0.04 * math.sin(i), 0.25)
         if kind == "baby":
@@ -544,7 +545,7 @@ LEAVE_ORDER = ["Leave2", "Ditch1"]
 
 # clip -> (Lua body with %s for the frame list, order of the clip's own frames, 1-based)
 PLAYS = {
-    "Stand": ("delay(200) while true do frames%s end", [1, 2, 3, 2, 1, 1, 4, 1]),
+    "Stand": ("delay(200) while true do frames%s end", [1, 2, 3, 4, 1, 2, 3, 2]),
     "StandUnhappy": ("delay(230) while true do frames%s end", [1, 2, 1, 2, 3, 4, 4, 3, 1]),
     "StandMad": ("delay(130) while true do frames%s end", [1, 2, 3, 4]),
     "StandRollover": ("delay(110) while true do frames%s end", [1, 2, 3, 4]),
@@ -576,35 +577,20 @@ def _frame(look, pose, ramp, seated, prop, anchors, name):
     return sheet.Frame(img, REG[0], REG[1], anchors, name, key)
 
 
+# Frames 1-64 follow the standard frame plan (clip by clip, this many frames each); the
+# extra frames a clip has beyond its share follow after frame 64, then mom's arms-holding
+# frames. Scripts name frames by number, so a clip's frames need not lie together.
+PLAN = [("Stand", 4), ("StandUnhappy", 4), ("StandMad", 4), ("StandRollover", 4), ("ReadMenu", 4), ("CallWaiter", 4),
+        ("Eat", 4), ("Idle", 2), ("IdleSad", 2), ("PreFood", 2), ("Drink", 4), ("SitAngry", 2), ("BuzzLeftMad", 2),
+        ("BuzzRightMad", 2), ("BuzzUpMad", 2), ("BuzzDownMad", 2), ("Leave1", 4), ("Leave2", 6), ("Ditch1", 6)]
+
+
 def body_frames(fig, formal, ramp):
-    """(frames, clips) where clips maps a clip name to its 1-based frame numbers in order."""
+    """(frames, numbers) where numbers maps a clip to the 1-based frame numbers of its own
+    frames, in the order they were posed."""
     look = looks(fig, formal)
     st = [("smoke",) + smoke_stand(look), ("hide_legs", 0, 0)]
     si = [("smoke",) + smoke_sit(look), ("legs",) + LEGS_ANCHOR]
-    frames, first = [], {}
-
-    def add(clip, items, anchors_fn):
-        first[clip] = len(frames) + 1
-        for i, (p, prop) in enumerate(items):
-            an = anchors_fn(i)
-            frames.append(_frame(look, p, ramp, p.posture == "sit", prop, an, "%s_%d" % (clip, i + 1)))
-        return len(items)
-
-    sp = stand_poses(fig, look)
-    counts = {}
-    for clip in STAND_ORDER:
-        mood = {"StandUnhappy": "unhappy", "StandMad": "mad"}.get(clip, "happy")
-        items = [(p, held(fig, mood)) for p in sp[clip]]
-
-        def an(i, clip=clip):
-            a = list(st)
-            if clip == "Stand" and i == 0:
-                a = [("sit_offset",) + SIT_OFFSET] + a
-                if fig == "mom_female":
-                    a.append(("baby",) + BABY_STAND)
-            return a
-        counts[clip] = add(clip, items, an)
-    sitp = sit_poses(fig, look)
 
     def sit_anchors(clip, baby=False):
         def an(i):
@@ -617,28 +603,58 @@ def body_frames(fig, formal, ramp):
                 a.append(("cup",) + cup_anchor(look))
             return a
         return an
+
+    def stand_anchors(clip):
+        def an(i):
+            a = list(st)
+            if clip == "Stand" and i == 0:
+                a = [("sit_offset",) + SIT_OFFSET] + a
+                if fig == "mom_female":
+                    a.append(("baby",) + BABY_STAND)
+            return a
+        return an
+    posed = {}
+    sp = stand_poses(fig, look)
+    for clip in STAND_ORDER:
+        mood = {"StandUnhappy": "unhappy", "StandMad": "mad"}.get(clip, "happy")
+        posed[clip] = ([(p, held(fig, mood)) for p in sp[clip]], stand_anchors(clip))
+    sitp = sit_poses(fig, look)
     for clip in SIT_ORDER:
-        counts[clip] = add(clip, sitp[clip], sit_anchors(clip))
+        posed[clip] = (sitp[clip], sit_anchors(clip))
     for clip, angry in (("Leave2", False), ("Ditch1", True)):
-        counts[clip] = add(clip, leave_poses(fig, look, angry), lambda i: list(st))
+        posed[clip] = (leave_poses(fig, look, angry), lambda i: list(st))
+    frames, numbers = [], {}
+
+    def put(clip, i):
+        items, an = posed[clip]
+        p, prop = items[i]
+        frames.append(_frame(look, p, ramp, p.posture == "sit", prop, an(i), "%s_%d" % (clip, i + 1)))
+        numbers.setdefault(clip, []).append(len(frames))
+    for clip, share in PLAN:
+        for i in range(min(share, len(posed[clip][0]))):
+            put(clip, i)
+    for clip, share in PLAN:
+        for i in range(share, len(posed[clip][0])):
+            put(clip, i)
     if fig == "mom_female":
         bp = sit_poses(fig, look, baby=True)
         for clip in SIT_ORDER:
-            counts[clip + "_Baby"] = add(clip + "_Baby", bp[clip], sit_anchors(clip, True))
-    return frames, first, counts
+            posed[clip + "_Baby"] = (bp[clip], sit_anchors(clip, True))
+            for i in range(len(bp[clip])):
+                put(clip + "_Baby", i)
+    return frames, numbers
 
 
-def scripts(first, counts, baby_holder):
+def scripts(numbers, baby_holder):
     def fl(clip, order):
-        return "{" + ",".join(str(first[clip] + k - 1) for k in order) + "}"
+        return "{" + ",".join(str(numbers[clip][k - 1]) for k in order) + "}"
     out = []
     for clip in STAND_ORDER + SIT_ORDER:
         body, order = PLAYS[clip]
         out.append((clip, body % fl(clip, order)))
-    n2 = first["Leave2"]
-    out.append(("Leave2", "delay(120) frames{%d,%d,%d} fadeout(3) frames{%d,%d,%d}" % tuple(range(n2, n2 + 6))))
-    n3 = first["Ditch1"]
-    out.append(("Ditch1", "delay(100) frames{%d,%d,%d} fadeout(3) frames{%d,%d,%d}" % tuple(range(n3, n3 + 6))))
+    for clip, d in (("Leave2", 120), ("Ditch1", 100)):
+        n = numbers[clip]
+        out.append((clip, "delay(%d) frames{%d,%d,%d} fadeout(3) frames{%d,%d,%d}" % ((d,) + tuple(n[:6]))))
     if baby_holder:
         for clip in STAND_ORDER:
             body, order = PLAYS[clip]
@@ -745,7 +761,11 @@ def legs_image(fig, formal, ramp):
         knee = (kx, 6)
         foot = (kx - 0.5, 6 + 13 * s)
         w = 6.2 * look.scale * look.limb
-        if look.skirt:
+        if look.skirt and look.gown:
+            # the gown's fall over the knees down to the shoes
+            shape(ctx, "poly", pc, [(hip[0] + 4, hip[1] - 3), (knee[0] - 1, knee[1] - 4), (foot[0] - 3, foot[1] - 1), (foot[0] + 5, foot[1] - 1),
+                                    (knee[0] + 5, knee[1] + 3), (hip[0] + 4, hip[1] + 4)], light=0.2)
+        elif look.skirt:
             D.limb(ctx, [hip, knee, foot], skin, w * 0.9)
             shape(ctx, "poly", pc, [(hip[0] + 4, hip[1] - 3), (knee[0] + 3, knee[1] - 4), (knee[0] + 2, knee[1] + 3), (hip[0] + 4, hip[1] + 4)],
                   light=0.2)
@@ -767,9 +787,9 @@ def _build_one(out, fig, formal):
     sfx = "_formal" if formal else ""
     canon = P["red"]
     ramp = sheet.ramp_colours(canon)
-    frames, first, counts = body_frames(fig, formal, canon)
+    frames, numbers = body_frames(fig, formal, canon)
     recolour = {os.path.join(base, c + sfx + ".pal"): sheet.ramp_colours(P[c]) for c in D.SEAT_COLOURS}
-    script = sheet.clip_script(scripts(first, counts, fig == "mom_female"))
+    script = sheet.clip_script(scripts(numbers, fig == "mom_female"))
     sheet.write_anim(os.path.join(base, "anim%s.anm" % sfx), fig + sfx, frames, script,
                      sheet_name="anim%s.png" % sfx, indexed=True, ramp=ramp, recolour=recolour)
     limg, lkey = legs_image(fig, formal, canon)
