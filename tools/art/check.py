@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Checks an asset tree against the required-names list (manifest/required.json).
 
-    check.py [--tree DIR] [--groups g1,g2 | --done | --all]
+    check.py [--tree DIR] [--groups g1,g2 | --all] [--kind all|names|quality]
 
 Reports every missing name, every clip or anchor a file lacks, clips that end where they must
 loop or loop where they must end, frames a script shows that do not exist, and every size
-constraint that a file breaks. Exit status 1 when anything is reported.
+constraint that a file breaks; and, for the groups marked "quality", every measured rule of
+quality.py that the tree breaks (sound levels, clipping, the music's form, rooms, decor, chairs,
+moods, faces). Exit status 1 when anything is reported.
 """
 
 import argparse
