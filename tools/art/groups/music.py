@@ -158,8 +158,8 @@ def drum(kind, var):
 
 # ---- patterns ------------------------------------------------------------------------------------
 
-def bass_line(rng, beats, style):
-    """A one-bar bass figure: list of (start in beats, length in beats, chord tone step)."""
+def bass_figures(beats):
+    """The one-bar bass figures of a metre: lists of (start in beats, length in beats, step)."""
     if beats == 3:
         choices = [[(0, 1, 0), (1, 1, 4), (2, 1, 2)], [(0, 2, 0), (2, 1, 4)], [(0, 1, 0), (1.5, 0.5, 4), (2, 1, 7)],
                    [(0, 1.5, 0), (1.5, 0.5, 2), (2, 1, 4)]]
@@ -167,7 +167,15 @@ def bass_line(rng, beats, style):
         choices = [[(0, 1.5, 0), (1.5, 0.5, 0), (2, 2, 4)], [(0, 1, 0), (1, 1, 2), (2, 1, 4), (3, 1, 2)],
                    [(0, 0.5, 0), (0.5, 0.5, 7), (1.5, 1, 4), (3, 1, 2)], [(0, 2.5, 0), (2.5, 0.5, 4), (3, 1, 7)],
                    [(0, 0.75, 0), (0.75, 0.75, 0), (1.5, 0.5, 4), (2, 1, 2), (3, 1, 4)], [(0, 1, 0), (2, 1, 4), (3, 0.5, 2), (3.5, 0.5, 1)]]
-    return choices[int(rng.randint(0, len(choices)))]
+    return choices
+
+
+def bass_pair(beats, idx, seed):
+    """The two bass figures of piece idx: a different ordered pair for every piece of a style."""
+    figs = bass_figures(beats)
+    pairs = [(a, b) for a in range(len(figs)) for b in range(len(figs)) if a != b]
+    a, b = pairs[(idx * 7 + seed) % len(pairs)]
+    return [figs[a], figs[b]]
 
 
 def drum_bar(rng, beats, kit):
@@ -272,7 +280,7 @@ def piece(name, idx, intro=False, level=True):
     progs = [st["progs"][int(rng.randint(0, len(st["progs"])))] for _ in range(3)]
     motifs = [[motif(rng, beats, L, 0.5 if st["bpm"] < 130 else 1.0) for _ in range(2)] for _ in range(3)]
     form = [0, 1, 0, 2, 1, 0, 2, 0][:nsec]
-    bass_figs = [bass_line(rng, beats, st) for _ in range(2)]
+    bass_figs = bass_pair(beats, idx + (len(bass_figures(beats)) if intro else 0), st["seed"])
     grooves = [drum_bar(rng, beats, st["kit"]) for _ in range(2)]
     chords = []
     for s, part in enumerate(form):
