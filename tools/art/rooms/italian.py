@@ -346,16 +346,19 @@ def chef_hat(ctx, hands, g, k):
     line(ctx, [(hx - 9, hy + 2), (hx + 9, hy + 2)], (200, 40, 40), 1.6)
     l, r = hands.get("left"), hands.get("right")
     if l and r:
-        lift = [0, 8, 16, 10, 2, 0][k]
+        # the dough spins above his cap, clear of his face
+        lift = [0, 5, 10, 6, 1, 0][k]
         cx = (l[0] + r[0]) / 2.0
-        cy = min(l[1], r[1]) - 4 - lift
-        shape(ctx, "ellipse", (246, 226, 180), cx, cy, 13 - (k % 2) * 2, 3.5 + (k % 2), light=0.3, width=1.2)
+        cy = hy - 10 - lift
+        shape(ctx, "ellipse", (246, 226, 180), cx, cy, 12 - (k % 2) * 2, 3 + (k % 2), light=0.3, width=1.2)
+        for s in (-1, 1):
+            line(ctx, [(cx + s * 14, cy + 1), (cx + s * 17, cy + 2)], (250, 250, 246), 1.0, 0.8)
 
 
 def chef_frames():
     out = []
     for k in range(6):
-        a = [(2.0, 2.0), (2.5, 2.5), (2.9, 2.9), (2.6, 2.6), (2.1, 2.1), (1.6, 1.6)][k]
+        a = [(1.6, 1.6), (2.0, 2.0), (2.3, 2.3), (2.1, 2.1), (1.8, 1.8), (1.5, 1.5)][k]
         out.append(F.Pose(view="front", arms_front=a, mouth="open" if k in (2, 3) else "smile", bob=-0.8 * (k % 2),
                           head_tilt=0.05 * (k - 2.5) / 2.5))
     return out
