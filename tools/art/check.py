@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Checks an asset tree against the required-names list (manifest/required.json).
 
-    check.py [--tree DIR] [--groups g1,g2 | --done | --all]
+    check.py [--tree DIR] [--groups g1,g2 | --all] [--kind all|names|quality]
 
 Reports every missing name, every clip or anchor a file lacks, clips that end where they must
 loop or loop where they must end, frames a script shows that do not exist, and every size
-constraint that a file breaks. Exit status 1 when anything is reported.
+constraint that a file breaks; and, for the groups marked "quality", every measured rule of
+quality.py that the tree breaks (sound levels, clipping, the music's form, rooms, decor, chairs,
+moods, faces). Exit status 1 when anything is reported.
 """
 
 import argparse
@@ -20,6 +22,13 @@ import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+
+import quality  # noqa: E402
+
+# entry kinds measured by quality.py (the rest are names, files and their structure)
+QUALITY = ["sfx_levels", "no_clipping", "music_form", "rooms_distinct", "decor_richer", "ramp_share", "moods_distinct",
+           "faces_clear"]
 
 # Runs one clip of a script under a stand-in of the animation library that advances time
 # instead of waiting. Prints: status duration_ms min_frame max_frame frames_shown.
@@ -297,10 +306,10 @@ class Checker:
                     self.rep.add(g, "%s: clip \"%s\" frame %d lacks anchor \"%s\"" % (name, c, lacking[0], an))
 
     def _clip_frames(self, script, clip):
-        m = re.search(r"function\s+%s\s*\(\)(.*?)\nend" % re.escape(clip), script, re.S)
-        if not m:
+        body = quality.clip_body(script, clip)
+        if body is None:
             return []
-        return sorted({int(x) - 1 for x in re.findall(r"\d+", " ".join(re.findall(r"\{([\d,\s]*)\}", m.group(1))))})
+        return sorted({int(x) - 1 for x in re.findall(r"\d+", " ".join(re.findall(r"\{([\d,\s]*)\}", body)))})
 
     def _indexed(self, g, path, info, what):
         if info.get("ct") != 3 or info.get("bd") != 8:
@@ -312,6 +321,10 @@ class Checker:
 
     def check(self, g, e):
         t = self.tree
+        for kind in QUALITY:
+            if kind in e:
+                getattr(quality, kind)(t, e, lambda msg: self.rep.add(g, msg))
+                return
         if "anim" in e:
             self.check_anim(g, e)
         elif "tex" in e:
@@ -462,6 +475,8 @@ def main():
     ap.add_argument("--manifest", default=os.path.join(HERE, "manifest", "required.json"))
     ap.add_argument("--groups", default="")
     ap.add_argument("--all", action="store_true")
+    ap.add_argument("--kind", choices=("all", "names", "quality"), default="all",
+                    help="names: the names and structure of files; quality: the measured rules")
     a = ap.parse_args()
     man = json.load(open(a.manifest))
     groups = man["groups"]
@@ -471,6 +486,8 @@ def main():
         sel = list(groups)
     else:
         sel = [g for g, v in groups.items() if v.get("done")]
+    if a.kind != "all":
+        sel = [g for g in sel if g in groups and bool(groups[g].get("quality")) == (a.kind == "quality")]
     rep = Report()
     ch = Checker(a.tree, rep)
     count = 0

@@ -1,10 +1,16 @@
 #!/usr/bin/python3
-"""Contact sheets for review: one PNG per group of the tree.
+"""Contact sheets for review, at game size.
 
-    contact.py [--tree DIR] [--out DIR]
+    contact.py [--tree DIR] [--out DIR] [--only NAME,...]
 
-Every animation is shown frame by frame (each frame placed by its registration point, marked
-by a small cross), followed by its recoloured variants; plain images follow at their size.
+- restaurant_<name>.png: the room as the game composes it (sky, background, decor, cook,
+  stations, seated 2-, 4- and 6-seat tables, a waiting line, the heroine), the room with every
+  decor piece at variant 0, 1 and 2, then every picture and animation of that restaurant.
+- rooms.png: the six rooms side by side (half size), for the README.
+- moods.png: every customer type in every mood, standing and seated, at game size.
+- customers.png, heroine_staff.png, furniture.png, interface.png, screens.png: the other
+  groups, animations frame by frame (each placed by its registration point, a small cross)
+  followed by their recoloured variants.
 """
 
 import argparse
@@ -13,7 +19,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 import numpy as np
-from PIL import Image
+from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
@@ -21,18 +27,16 @@ sys.path.insert(0, HERE)
 
 from artlib import files  # noqa: E402
 
+RESTAURANTS = ["cafe", "italian", "mexican", "japanese", "skylight", "blimp"]
 GROUPS = {
     "customers": ["customers/"],
     "heroine_staff": ["zel/", "tolvo/", "people/"],
-    "furniture": ["restaurants/cafe/tables/", "restaurants/cafe/chairs/", "furniture/", "restaurants/cafe/food/",
-                  "restaurants/cafe/furniture/", "restaurants/cafe/props/", "restaurants/cafe/requests/",
-                  "restaurants/tableshadow"],
-    "cafe_scenery": ["restaurants/cafe/background", "restaurants/cafe/ambient", "restaurants/cafe/people/", "cook/"],
+    "furniture": ["furniture/", "restaurants/tableshadow", "cook/"],
     "interface": ["ui/", "accessories/", "cursor/"],
     "screens": ["backgrounds/", "map/", "comics/"],
 }
-for _r in ("italian", "mexican", "japanese", "skylight", "blimp"):
-    GROUPS["restaurant_" + _r] = ["restaurants/%s/" % _r]
+FIGURES = ["old_male", "young_female", "bookworm_female", "cellphone_male", "business_female", "fitness_female",
+           "mom_female", "dad_male", "kid_male"]
 
 
 def load_png(path, pal_path=None):
@@ -53,7 +57,7 @@ def checker(h, w):
     return np.stack([c, c, np.clip(c.astype(int) - 8, 0, 255).astype(np.uint8), np.full_like(c, 255)], axis=2)
 
 
-def over(dst, src, x, y):
+def over(dst, src, x, y, alpha=1.0):
     h, w = src.shape[:2]
     x0, y0 = max(0, x), max(0, y)
     x1, y1 = min(dst.shape[1], x + w), min(dst.shape[0], y + h)
@@ -61,11 +65,33 @@ def over(dst, src, x, y):
         return
     s = src[y0 - y:y1 - y, x0 - x:x1 - x].astype(np.float32) / 255.0
     d = dst[y0:y1, x0:x1].astype(np.float32) / 255.0
-    sa, da = s[:, :, 3:4], d[:, :, 3:4]
+    sa, da = s[:, :, 3:4] * alpha, d[:, :, 3:4]
     oa = sa + da * (1 - sa)
     oc = (s[:, :, :3] * sa + d[:, :, :3] * da * (1 - sa)) / np.maximum(oa, 1e-6)
     dst[y0:y1, x0:x1, :3] = np.clip(oc * 255 + 0.5, 0, 255).astype(np.uint8)
     dst[y0:y1, x0:x1, 3:4] = np.clip(oa * 255 + 0.5, 0, 255).astype(np.uint8)
+
+
+def label(img, x, y, text, colour=(60, 36, 30, 255)):
+    im = Image.fromarray(img)
+    ImageDraw.Draw(im).text((x, y), text, fill=colour, font=ImageFont.load_default())
+    img[:] = np.asarray(im)
+
+
+def sheet_palettes(folder, xml_name):
+    """The .pal files that recolour the sheet of one animation file (None first: the sheet as stored)."""
+    base = xml_name[:-len(".anm.xml")]
+    pals = sorted(f for f in os.listdir(folder) if f.endswith(".pal"))
+    if base.startswith("anim"):
+        sfx = base[len("anim"):]
+        pals = [f for f in pals if f[:-4].endswith(sfx) and "_legs" not in f and "_baby" not in f and
+                (sfx or "_formal" not in f)]
+    elif folder.endswith("chairs") or folder.endswith("barstools"):
+        pass
+    else:
+        # "<colour>_<base>.pal": the exact base, so "highchairbaby" does not take "highchairbaby_formal"
+        pals = [f for f in pals if f[:-4].split("_", 1)[-1] == base]
+    return [None] + [os.path.join(folder, f) for f in pals]
 
 
 def anim_tiles(tree, xml_path):
@@ -76,23 +102,15 @@ def anim_tiles(tree, xml_path):
     frames = root.find("framelist").findall("frame")
     pals = [None]
     if Image.open(sheet_path).mode == "P":
-        base = os.path.basename(xml_path)[:-len(".anm.xml")]
-        sfx = base[len("anim"):] if base.startswith("anim") else ""
-        cands = sorted(f for f in os.listdir(folder) if f.endswith(".pal"))
-        if base.startswith("anim"):
-            cands = [f for f in cands if f.endswith(sfx + ".pal") and "_legs" not in f and
-                     (sfx or "_formal" not in f) and "_baby" not in f]
-        else:
-            cands = [f for f in cands if base in f or folder.endswith("chairs") or folder.endswith("barstools")]
-        pals += [os.path.join(folder, f) for f in cands]
+        pals = sheet_palettes(folder, os.path.basename(xml_path))
     tiles = []
     sheets = {p: load_png(sheet_path, p) for p in pals}
     fw = max(int(f.get("w")) for f in frames)
     fh = max(int(f.get("h")) for f in frames)
     rx = max(int(f.get("regx")) for f in frames)
     ry = max(int(f.get("regy")) for f in frames)
-    cw = fw + max(0, rx - fw // 2) * 2
-    ch = fh + max(0, ry - fh // 2) * 2
+    cw = min(fw + max(0, rx - fw // 2) * 2, 820)
+    ch = min(fh + max(0, ry - fh // 2) * 2, 620)
     for p in pals:
         sh = sheets[p]
         sel = (frames if len(frames) <= 24 else frames[::max(1, len(frames) // 16)]) if p is None else frames[:1]
@@ -100,19 +118,22 @@ def anim_tiles(tree, xml_path):
             x, y, w, h = (int(f.get(k)) for k in ("x", "y", "w", "h"))
             t = np.zeros((ch + 4, cw + 4, 4), np.uint8)
             ox, oy = cw // 2 + 2, ch // 2 + 2
-            over(t, sh[y:y + h, x:x + w], ox - int(f.get("regx")), oy - int(f.get("regy")))
+            rgx, rgy = int(f.get("regx")), int(f.get("regy"))
+            if abs(rgx) > 2000:
+                rgx = w // 2
+            over(t, sh[y:y + h, x:x + w], ox - rgx, oy - rgy)
             t[oy, ox - 2:ox + 3] = (0, 160, 255, 255)
             t[oy - 2:oy + 3, ox] = (0, 160, 255, 255)
             tiles.append(t)
     return tiles
 
 
-def group_sheet(tree, prefixes, width=1600):
+def group_sheet(tree, prefixes, width=1600, skip=()):
     items = []
     for d, _, fs in sorted(os.walk(tree)):
         for f in sorted(fs):
             rel = os.path.relpath(os.path.join(d, f), tree)
-            if not any(rel.startswith(p) for p in prefixes):
+            if not any(rel.startswith(p) for p in prefixes) or any(rel.startswith(s) for s in skip):
                 continue
             items.append(rel)
     anim_sheets = set()
@@ -121,6 +142,7 @@ def group_sheet(tree, prefixes, width=1600):
             root = ET.parse(os.path.join(tree, rel)).getroot()
             anim_sheets.add(os.path.join(os.path.dirname(rel), root.find("img").get("name")))
     rows, row, rw, rh = [], [], 0, 0
+
     def flush():
         nonlocal row, rw, rh
         if row:
@@ -160,38 +182,27 @@ def group_sheet(tree, prefixes, width=1600):
     return out
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--tree", default=os.path.join(REPO, "assets"))
-    ap.add_argument("--out", default=os.path.join(HERE, "contact"))
-    ap.add_argument("--only", default="")
-    a = ap.parse_args()
-    for name, prefixes in GROUPS.items():
-        if a.only and name not in a.only.split(","):
-            continue
-        img = group_sheet(a.tree, prefixes)
-        if img is not None:
-            files.write_png_rgba(os.path.join(a.out, name + ".png"), img)
-            print(os.path.join(a.out, name + ".png"), img.shape[1], "x", img.shape[0])
-    if not a.only or "floor" in a.only.split(","):
-        write_floor(a.tree, a.out)
-
-
 class _A:
-    """Animation file with its sheet, for composing the floor preview."""
+    """Animation file with its sheet, for composing the floor."""
 
     def __init__(self, tree, name, image=None, pal=None):
         p = os.path.join(tree, name + ".xml")
         root = ET.parse(p).getroot()
+        img = root.find("img")
+        self.img_reg = (int(img.get("regx")), int(img.get("regy")))
         self.frames = root.find("framelist").findall("frame")
-        self.sheet = load_png(os.path.join(os.path.dirname(p), image or root.find("img").get("name")),
+        self.names = [f.get("name") for f in self.frames]
+        self.sheet = load_png(os.path.join(os.path.dirname(p), image or img.get("name")),
                               os.path.join(tree, pal) if pal else None)
+
+    def index(self, name):
+        return self.names.index(name)
 
     def anchor(self, i, name):
         for a in self.frames[i].findall("anchor"):
             if a.get("name") == name:
                 return int(a.get("x")), int(a.get("y"))
-        return 0, 0
+        return None
 
     def pic(self, i, mirror=False):
         f = self.frames[i]
@@ -203,87 +214,299 @@ class _A:
             rx = w - rx
         return img, rx, ry
 
-    def draw(self, dst, i, x, y, mirror=False):
+    def box(self, i=None):
+        b = [0, 0, 0, 0]
+        for k in (range(len(self.frames)) if i is None else [i]):
+            f = self.frames[k]
+            x0, y0 = -int(f.get("regx")), -int(f.get("regy"))
+            b = [min(b[0], x0), min(b[1], y0), max(b[2], x0 + int(f.get("w"))), max(b[3], y0 + int(f.get("h")))]
+        return b
+
+    def draw(self, dst, i, x, y, mirror=False, alpha=1.0):
         img, rx, ry = self.pic(i, mirror)
-        over(dst, img, x - rx, y - ry)
+        over(dst, img, x - rx, y - ry, alpha)
 
 
-def floor_preview(tree):
-    """The cafe with the two tutorial tables seated, the heroine and the chef."""
-    bg = load_png(os.path.join(tree, "restaurants/cafe/background.png")).copy()
-    table = _A(tree, "restaurants/cafe/tables/2top.anm")
-    chairs = {c: _A(tree, "restaurants/cafe/chairs/green.anm", pal="restaurants/cafe/chairs/%s.pal" % c)
-              for c in ("red", "blue", "yellow", "green")}
-    chef = _A(tree, "restaurants/cafe/people/cook.anm")
-    chef.draw(bg, 0, 440, 108)
-    sx, sy = chef.anchor(0, "stove")
-    st = load_png(os.path.join(tree, "cook/stove.png"))
-    over(bg, st, 440 + sx - st.shape[1] // 2, 108 + sy - st.shape[0] // 2)
-    cart = _A(tree, "furniture/dishcart.anm")
-    cart.draw(bg, 4, 735, 185)
-    tick = _A(tree, "furniture/ticketstation.anm")
-    tick.draw(bg, 0, 305, 135)
-    tray = load_png(os.path.join(tree, "accessories/foodtray.png"))
-    for x in (350, 440, 530):
-        over(bg, tray, x - tray.shape[1] // 2, 148 - tray.shape[0] // 2)
-    food = _A(tree, "restaurants/cafe/food/food.anm")
-    heart = load_png(os.path.join(tree, "accessories/heart1.png"))
-    heart2 = load_png(os.path.join(tree, "accessories/heart3.png"))
-    sign = load_png(os.path.join(tree, "ui/tablenumber_a.png"))
-    seated = [("young_female", "red", "blue", "Eat_1", "ReadMenu_2"), ("old_male", "yellow", "green", "Idle_1", "CallWaiter_1")]
-    for (tx, ty), (fig, c1, c2, cl1, cl2) in zip(((320, 290), (565, 290)), seated):
-        body = {c: _A(tree, "customers/%s/anim.anm" % fig, pal="customers/%s/%s.pal" % (fig, c)) for c in (c1, c2)}
-        names = [f.get("name") for f in body[c1].frames]
-        legs = {c: load_png(os.path.join(tree, "customers/%s/legs.png" % fig), os.path.join(tree, "customers/%s/%s_legs.pal" % (fig, c))) for c in (c1, c2)}
-        ch_pts = []
-        for k, c in ((1, c1), (2, c2)):
-            ax, ay = table.anchor(0, "chair%d" % k)
-            flip = ax <= 0
-            chairs[c].draw(bg, 0, tx + ax, ty + ay, flip)
-            ch_pts.append((tx + ax, ty + ay, flip, c, names.index(cl1 if k == 1 else cl2)))
-        for (cx, cy, flip, c, fi) in ch_pts:
-            sx_, sy_ = chairs[c].anchor(0, "sit")
-            so = body[c].anchor(0, "sit_offset")
-            bx = cx + (-sx_ if flip else sx_) + (-so[0] if flip else so[0])
-            by = cy + sy_ + so[1]
-            lx, ly = body[c].anchor(fi, "legs")
-            lg = legs[c][:, ::-1] if flip else legs[c]
-            over(bg, lg, bx + (-lx if flip else lx) - lg.shape[1] // 2, by + ly - lg.shape[0] // 2)
-        table.draw(bg, 0, tx, ty)
-        nx, ny = table.anchor(0, "number")
-        over(bg, sign, tx + nx - sign.shape[1] // 2, ty + ny - sign.shape[0] // 2)
-        for k in (1, 2):
-            px, py = table.anchor(0, "plate%d" % k)
-            food.draw(bg, 0 if k == 1 else 2, tx + px, ty + py, px < 0)
-        for (cx, cy, flip, c, fi) in ch_pts:
-            sx_, sy_ = chairs[c].anchor(0, "sit")
-            so = body[c].anchor(0, "sit_offset")
-            bx = cx + (-sx_ if flip else sx_) + (-so[0] if flip else so[0])
-            by = cy + sy_ + so[1]
-            body[c].draw(bg, fi, bx, by, flip)
-        hx, hy = table.anchor(0, "heart")
-        for i in range(5):
-            over(bg, heart if i < 4 else heart2, tx + hx - i * heart.shape[1] - heart.shape[1] // 2, ty + hy - heart.shape[0] // 2)
-    # a waiting group in line
-    for k, (fig, c) in enumerate((("business_female", "purple"), ("kid_male", "purple"), ("dad_male", "purple"))):
-        b = _A(tree, "customers/%s/anim.anm" % fig, pal="customers/%s/%s.pal" % (fig, c))
-        b.draw(bg, k, 60 + 25 * k, 460 - 64)
-    zl = _A(tree, "zel/lower.anm")
-    zu = _A(tree, "zel/upper.anm")
-    zn = [f.get("name") for f in zu.frames]
-    zl.draw(bg, [f.get("name") for f in zl.frames].index("SideLower_2"), 450, 240)
-    i = zn.index("TwoHandSideUpper_2")
-    zu.draw(bg, i, 450, 240)
-    for k, item in (("hand1", tray), ("hand2", load_png(os.path.join(tree, "accessories/ticket.png")))):
-        ax, ay = zu.anchor(i, k)
-        over(bg, item, 450 + ax - item.shape[1] // 2, 240 + ay - item.shape[0] // 2)
-    return bg
+def tex(tree, name):
+    return load_png(os.path.join(tree, name + ".png"))
 
 
-def write_floor(tree, out):
-    img = floor_preview(tree)
-    files.write_png_rgba(os.path.join(out, "floor.png"), img)
-    print(os.path.join(out, "floor.png"))
+def centred(dst, img, x, y, mirror=False, alpha=1.0):
+    if mirror:
+        img = img[:, ::-1]
+    over(dst, img, x - img.shape[1] // 2, y - img.shape[0] // 2, alpha)
+
+
+def decor_pieces(tree, name, variant):
+    p = os.path.join(tree, "restaurants", name, "upgrades.xml")
+    if not os.path.isfile(p):
+        return []
+    root = ET.parse(p).getroot()
+    img = root.find("img")
+    rx, ry = int(img.get("regx")), int(img.get("regy"))
+    out = []
+    for fr in root.find("framelist"):
+        k, v = fr.get("name")[:-4].split("_")
+        if int(v) != variant or (name == "japanese" and k == "3"):
+            continue
+        out.append((tex(tree, "restaurants/%s/frames/%s_%s" % (name, k, v)), rx - int(fr.get("regx")), ry - int(fr.get("regy"))))
+    return out
+
+
+DISHCART_X = {"cafe": 735, "italian": 735, "mexican": 745, "japanese": 735, "skylight": 635, "blimp": 735}
+DRINKS_AT = {"cafe": (600, 125), "italian": (600, 135), "mexican": (600, 135), "japanese": (600, 120),
+             "skylight": (510, 130), "blimp": (600, 135)}
+SNACK_AT = {"cafe": (690, 185), "japanese": (680, 185), "skylight": (575, 185)}
+SLOTS = {"japanese": [365, 405, 445, 485, 525], "skylight": [350, 385, 420, 455]}
+CHEF_AT = {"cafe": (440, 108), "italian": (480, 107), "mexican": (480, 120), "japanese": (440, 94),
+           "skylight": (430, 99), "blimp": (440, 119)}
+RESTN = {n: i + 1 for i, n in enumerate(RESTAURANTS)}
+
+
+class Floor:
+    """Composes a restaurant floor the way the game draws it."""
+
+    def __init__(self, tree, name, decor=1, formal=None):
+        self.tree, self.name = tree, name
+        self.formal = name == "skylight" if formal is None else formal
+        self.img = np.zeros((600, 800, 4), np.uint8)
+        self.img[:, :, :3] = 120
+        self.img[:, :, 3] = 255
+        amb = os.path.join(tree, "restaurants", name, "ambient.png")
+        if name in ("skylight", "blimp") and os.path.isfile(amb):
+            a = load_png(amb)
+            over(self.img, a, 0, 0)
+        over(self.img, tex(tree, "restaurants/%s/background" % name), 0, 0)
+        self.level = decor
+        for pic, x, y in decor_pieces(tree, name, decor) if decor is not None else []:
+            over(self.img, pic, x, y)
+        self.sprites = []     # (sort y, draw function)
+        self._anims = {}
+
+    def anim(self, name, image=None, pal=None):
+        key = (name, image, pal)
+        if key not in self._anims:
+            self._anims[key] = _A(self.tree, name, image, pal)
+        return self._anims[key]
+
+    def ambient(self):
+        """The animated ambient piece where it stands in the room (first frame)."""
+        n = self.name
+        at = {"italian": (765, 145)}
+        if n in ("italian", "mexican", "japanese"):
+            a = self.anim("restaurants/%s/ambient.anm" % n)
+            k = {"japanese": 4 * min(2, self.level or 0)}.get(n, 0)
+            a.draw(self.img, k, *at.get(n, a.img_reg))
+
+    def kitchen(self):
+        n = self.name
+        chef = self.anim("restaurants/%s/people/cook.anm" % ("skylight" if n == "blimp" else n))
+        cx, cy = CHEF_AT[n]
+        chef.draw(self.img, 0, cx, cy)
+        sx, sy = chef.anchor(0, "stove")
+        centred(self.img, tex(self.tree, "cook/stove"), cx + sx, cy + sy)
+        self.anim("furniture/ticketstation.anm").draw(self.img, 0, 325 if n == "japanese" else 305, 135)
+        tray = tex(self.tree, "accessories/foodtray")
+        badge = tex(self.tree, "ui/traynumber")
+        for x in SLOTS.get(n, [350, 395, 440, 485, 530])[:3]:
+            centred(self.img, tray, x, 148)
+            centred(self.img, badge, x + 10, 128)
+        cart = "furniture/dishcart_fancy.anm" if n == "skylight" else "furniture/dishcart.anm"
+        self.anim(cart).draw(self.img, 2, DISHCART_X[n], 185)
+        N = RESTN[n]
+        centred(self.img, tex(self.tree, "restaurants/%s/furniture/drinkstation%d_a" % (n, N)), *DRINKS_AT[n])
+        if n in SNACK_AT:
+            centred(self.img, tex(self.tree, "restaurants/%s/furniture/snackstation%d_a" % (n, N)), *SNACK_AT[n])
+
+    def customer(self, fig, colour, clip_frame, x, y, mirror=False):
+        sfx = "_formal" if self.formal else ""
+        body = self.anim("customers/%s/anim%s.anm" % (fig, sfx), pal="customers/%s/%s%s.pal" % (fig, colour, sfx))
+        return body, body.index(clip_frame)
+
+    def table(self, n, x, y, colours, seated=(), level=None, number=False):
+        """seated: list of (figure, frame name) per chair in seat order; colours per chair."""
+        if level is None:
+            level = 3 if self.level is None else self.level + 1
+        r = self.name
+        sfx = "_formal" if self.formal else ""
+        t = self.anim("restaurants/%s/tables/%dtop.anm" % (r, n))
+        box = t.box(0)
+        centre_x = (box[0] + box[2]) / 2.0
+        chairs = []
+        for k in range(1, n + 1):
+            a = t.anchor(0, "chair%d" % k)
+            ch = self.anim("restaurants/%s/chairs/green.anm" % r, pal="restaurants/%s/chairs/%s.pal" % (r, colours[k - 1]))
+            chairs.append((x + a[0], y + a[1], a[0] <= centre_x, ch))
+        for (cx, cy, flip, ch) in chairs:
+            ch.draw(self.img, min(level, len(ch.frames) - 1), cx, cy, flip)
+        bodies = []
+        for k, (cx, cy, flip, ch) in enumerate(chairs):
+            if k >= len(seated) or seated[k] is None:
+                continue
+            fig, frame = seated[k]
+            body, fi = self.customer(fig, colours[k] if colours[k] != "grey" else "red", frame, 0, 0)
+            sit = ch.anchor(0, "sit")
+            so = body.anchor(0, "sit_offset")
+            bx = cx + (-sit[0] if flip else sit[0]) + (-so[0] if flip else so[0])
+            by = cy + sit[1] + so[1]
+            legs_an = body.anchor(fi, "legs")
+            if legs_an and body.anchor(fi, "hide_legs") is None:
+                legs = load_png(os.path.join(self.tree, "customers/%s/legs%s.png" % (fig, sfx)),
+                                os.path.join(self.tree, "customers/%s/%s_legs%s.pal" % (fig, colours[k], sfx)))
+                centred(self.img, legs, bx + (-legs_an[0] if flip else legs_an[0]), by + legs_an[1], flip)
+            bodies.append((by, k, body, fi, bx, flip))
+        t.draw(self.img, min(level, len(t.frames) - 1), x, y)
+        if number:
+            nx, ny = t.anchor(0, "number")
+            centred(self.img, tex(self.tree, "ui/tablenumber_a"), x + nx, y + ny)
+        food = self.anim("restaurants/%s/food/food.anm" % r)
+        for k in range(n):
+            if k < len(seated) and seated[k] is not None:
+                px, py = t.anchor(0, "plate%d" % (k + 1))
+                food.draw(self.img, [0, 1, 2, 4][k % 4], x + px, y + py, px < centre_x)
+        for (by, k, body, fi, bx, flip) in sorted(bodies, key=lambda b: (int(b[0]), b[1])):
+            for an, pic in (("menu", "accessories/menu_up"), ("cup", "restaurants/%s/food/cup%d" % (r, RESTN[r]))):
+                a = body.anchor(fi, an)
+                if a and (an != "cup" or body.names[fi].startswith("Drink")):
+                    centred(self.img, tex(self.tree, pic), bx + (-a[0] if flip else a[0]), by + a[1], flip)
+            body.draw(self.img, fi, bx, by, flip)
+        if seated:
+            hx, hy = t.anchor(0, "heart")
+            h1, h3 = tex(self.tree, "accessories/heart1"), tex(self.tree, "accessories/heart3")
+            for i in range(5):
+                centred(self.img, h1 if i < 4 else h3, x + hx - i * h1.shape[1], y + hy)
+
+    def line(self, y, members):
+        """A waiting group: members (figure, colour, frame) from the right end of the line."""
+        for k, (fig, colour, frame) in enumerate(members):
+            body, fi = self.customer(fig, colour, frame, 0, 0)
+            h = body.box(body.index("Stand_1"))
+            body.draw(self.img, fi, 60 + 25 * k, y - (h[3] - h[1]) // 2)
+
+    def heroine(self, x, y):
+        sfx = "_formal" if self.formal else ""
+        lo = self.anim("zel/lower%s.anm" % sfx)
+        up = self.anim("zel/upper%s.anm" % sfx)
+        lo.draw(self.img, lo.index("SideLower_2"), x, y)
+        i = up.index("TwoHandSideUpper_2")
+        up.draw(self.img, i, x, y)
+        for k, item in (("hand1", tex(self.tree, "accessories/foodtray")), ("hand2", tex(self.tree, "accessories/ticket"))):
+            ax, ay = up.anchor(i, k)
+            centred(self.img, item, x + ax, y + ay)
+
+
+def floor_preview(tree, name, decor=1):
+    f = Floor(tree, name, decor)
+    f.ambient()
+    f.kitchen()
+    f.heroine(420, 232)
+    f.table(2, 320, 290, ["red", "blue"], [("young_female", "Eat_2"), ("old_male", "ReadMenu_2")], number=True)
+    f.table(4, 495, 272, ["green", "yellow", "purple", "red"],
+            [("dad_male", "Idle_1"), ("kid_male", "PreFood_1"), ("mom_female", "Eat_3"), ("business_female", "CallWaiter_1")])
+    f.table(6, 670, 390, ["blue", "blue", "red", "green", "yellow", "purple"],
+            [("fitness_female", "Eat_1"), ("cellphone_male", "IdleSad_1"), ("bookworm_female", "Drink_2"),
+             ("old_male", "SitAngry_1"), ("young_female", "Leave1_2"), ("dad_male", "BuzzLeftMad_1")])
+    f.table(4, 320, 453, ["red", "blue", "green", "yellow"])
+    f.table(2, 495, 471, ["purple", "grey"])
+    f.line(500, [("young_female", "green", "Stand_1"), ("dad_male", "green", "Stand_2")])
+    f.line(460, [("business_female", "yellow", "StandUnhappy_1"), ("bookworm_female", "yellow", "StandUnhappy_3")])
+    f.line(420, [("cellphone_male", "purple", "StandMad_1"), ("fitness_female", "purple", "StandMad_3")])
+    return f.img
+
+
+def restaurant_sheet(tree, name):
+    parts = [floor_preview(tree, name, 1)]
+    if os.path.isfile(os.path.join(tree, "restaurants", name, "upgrades.xml")):
+        row = checker(308, 1212)
+        for v in range(3):
+            f = Floor(tree, name, v)
+            f.ambient()
+            f.table(4, 495, 272, ["red", "blue", "green", "yellow"], level=v + 1)
+            small = np.asarray(Image.fromarray(f.img).resize((400, 300), Image.LANCZOS))
+            over(row, small, 4 + v * 404, 4)
+            label(row, 8 + v * 404, 8, "decor variant %d" % v)
+        parts.append(row)
+    sub = group_sheet(tree, ["restaurants/%s/" % name] + (["cook/"] if name == "cafe" else []), width=1200,
+                      skip=["restaurants/%s/background" % name])
+    if sub is not None:
+        parts.append(sub)
+    W = max(p.shape[1] for p in parts)
+    H = sum(p.shape[0] + 6 for p in parts)
+    out = checker(H, W)
+    y = 0
+    for p in parts:
+        over(out, p, 0, y)
+        y += p.shape[0] + 6
+    return out
+
+
+def rooms_sheet(tree):
+    out = checker(612, 1212)
+    for i, n in enumerate(RESTAURANTS):
+        img = floor_preview(tree, n, 2 if n != "blimp" else None)
+        small = np.asarray(Image.fromarray(img).resize((400, 300), Image.LANCZOS))
+        over(out, small, 4 + (i % 3) * 404, 4 + (i // 3) * 304)
+    return out
+
+
+MOODS = [("Stand_1", "happy"), ("StandUnhappy_1", "unhappy"), ("StandUnhappy_3", ""), ("StandMad_1", "mad"), ("StandMad_3", ""),
+         ("StandRollover_2", "wave"), ("ReadMenu_1", "menu"), ("ReadMenu_3", ""), ("Idle_1", "idle"), ("Idle_3", ""),
+         ("IdleSad_1", "sad"), ("IdleSad_3", ""), ("PreFood_1", "pre-food"), ("Eat_1", "eat"), ("Eat_3", ""),
+         ("Drink_3", "drink"), ("CallWaiter_1", "call"), ("SitAngry_1", "angry"), ("SitAngry_3", ""), ("BuzzLeftMad_1", "noise"),
+         ("Leave1_2", "cheer"), ("Ditch1_1", "storm off")]
+
+
+def moods_sheet(tree, formal=False):
+    cw, chh = 58, 112
+    W = 110 + cw * len(MOODS)
+    H = 40 + chh * len(FIGURES)
+    out = checker(H, W)
+    sfx = "_formal" if formal else ""
+    menu = tex(tree, "accessories/menu_up")
+    cup = tex(tree, "restaurants/%s/food/cup%d" % (("skylight", 5) if formal else ("cafe", 1)))
+    for c, (frame, text) in enumerate(MOODS):
+        label(out, 110 + c * cw, 4, text)
+    for r, fig in enumerate(FIGURES):
+        label(out, 4, 20 + r * chh + 50, fig)
+        body = _A(tree, "customers/%s/anim%s.anm" % (fig, sfx), pal="customers/%s/%s%s.pal" % (fig, ["red", "blue", "green", "yellow",
+                                                                                                  "purple"][r % 5], sfx))
+        legs = load_png(os.path.join(tree, "customers/%s/legs%s.png" % (fig, sfx)),
+                        os.path.join(tree, "customers/%s/%s_legs%s.pal" % (fig, ["red", "blue", "green", "yellow", "purple"][r % 5], sfx)))
+        for c, (frame, _) in enumerate(MOODS):
+            if frame not in body.names:
+                continue
+            i = body.index(frame)
+            x, y = 110 + c * cw + cw // 2, 20 + r * chh + 58
+            la = body.anchor(i, "legs")
+            if la and body.anchor(i, "hide_legs") is None:
+                centred(out, legs, x + la[0], y + la[1])
+            for an, pic in (("menu", menu), ("cup", cup)):
+                a = body.anchor(i, an)
+                if a and (an != "cup" or frame.startswith("Drink")):
+                    centred(out, pic, x + a[0], y + a[1])
+            body.draw(out, i, x, y)
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--tree", default=os.path.join(REPO, "assets"))
+    ap.add_argument("--out", default=os.path.join(HERE, "contact"))
+    ap.add_argument("--only", default="")
+    a = ap.parse_args()
+    only = [x for x in a.only.split(",") if x]
+    os.makedirs(a.out, exist_ok=True)
+    jobs = [(n, lambda p=p: group_sheet(a.tree, p)) for n, p in GROUPS.items()]
+    jobs += [("restaurant_" + n, lambda n=n: restaurant_sheet(a.tree, n)) for n in RESTAURANTS]
+    jobs += [("rooms", lambda: rooms_sheet(a.tree)), ("moods", lambda: moods_sheet(a.tree)),
+             ("moods_formal", lambda: moods_sheet(a.tree, True))]
+    for name, fn in jobs:
+        if only and name not in only:
+            continue
+        img = fn()
+        if img is not None:
+            files.write_png_rgba(os.path.join(a.out, name + ".png"), img)
+            print(os.path.join(a.out, name + ".png"), img.shape[1], "x", img.shape[0])
 
 
 if __name__ == "__main__":

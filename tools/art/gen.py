@@ -12,6 +12,10 @@ import argparse
 import filecmp
 import importlib
 import os
+
+# one thread per worker process: the pool already keeps every core busy
+for _v in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS"):
+    os.environ.setdefault(_v, "1")
 import shutil
 import sys
 import tempfile
@@ -23,7 +27,7 @@ sys.path.insert(0, HERE)
 
 # Generator modules in tools/art/groups, in build order. Each has build(out) -> list of
 # (function, args) jobs that can run in any order and in parallel.
-GROUPS = ["customers", "furniture", "decor", "stations", "heroine", "scenery", "ui", "screens", "comics", "cursors", "sfx", "music"]
+GROUPS = ["music", "sfx", "customers", "furniture", "decor", "stations", "heroine", "scenery", "ui", "screens", "comics", "cursors"]
 REPO = os.path.dirname(os.path.dirname(HERE))
 
 

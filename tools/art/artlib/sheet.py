@@ -184,3 +184,26 @@ def render(w, h, ox, oy, fn, ramp=(222, 64, 56), keyed=False):
     alt = once((ramp[1] ^ 0x80, ramp[2] ^ 0x55, ramp[0] ^ 0x80))
     key = (np.abs(img.astype(np.int16) - alt.astype(np.int16)).max(axis=2) > 2)
     return img, key
+
+
+def halo(rgba, grow=3, soft=2.5, colour=(255, 234, 130), strength=1.0, inner=0.0):
+    """A glow that follows the silhouette of a picture: its alpha grown by `grow` px and softened,
+    in `colour`. With inner > 0 the object itself is kept on top, lightened by that fraction.
+    Used for highlight art that pulses over (or between copies of) the base picture."""
+    from PIL import ImageFilter
+    a = Image.fromarray(rgba[:, :, 3])
+    big = a.filter(ImageFilter.MaxFilter(2 * grow + 1)).filter(ImageFilter.GaussianBlur(soft))
+    ga = np.asarray(big, np.float64) / 255.0
+    ga = np.clip(ga * 1.6 * strength, 0, 1)
+    out = np.zeros_like(rgba)
+    out[:, :, 0], out[:, :, 1], out[:, :, 2] = colour
+    out[:, :, 3] = (ga * 255 + 0.5).astype(np.uint8)
+    if inner > 0:
+        src = rgba.astype(np.float64)
+        lit = src[:, :, :3] + (255 - src[:, :, :3]) * inner
+        sa = src[:, :, 3:4] / 255.0
+        oa = sa + ga[:, :, None] * (1 - sa)
+        oc = (lit * sa + out[:, :, :3] * ga[:, :, None] * (1 - sa)) / np.maximum(oa, 1e-6)
+        out[:, :, :3] = np.clip(oc + 0.5, 0, 255).astype(np.uint8)
+        out[:, :, 3] = np.clip(oa[:, :, 0] * 255 + 0.5, 0, 255).astype(np.uint8)
+    return out

@@ -78,7 +78,7 @@ def panel_arrival(ctx, name):
         return
     sky(ctx, (150, 200, 240), (250, 236, 210))
     shape(ctx, "rrect", (120, 170, 100), -10, 300, W + 20, 100, 0, shaded=False, outline=False)
-    wall = scenery.LOOK[name]["wall"][1]
+    wall = scenery.wall_colour(name)
     shape(ctx, "rrect", wall, 150, 70, 360, 250, 4, light=0.15, width=3)
     for i in range(9):
         shape(ctx, "poly", st["accent"] if i % 2 == 0 else (252, 248, 238),
@@ -95,11 +95,11 @@ def panel_kitchen(ctx, name):
     ctx.save()
     ctx.translate(-190, -10)
     ctx.scale(1.25, 1.25)
-    scenery.background(ctx, name)
+    scenery.scene(ctx, name)
     ctx.restore()
-    chef = scenery.chef_look()
-    person(ctx, chef, F.Pose(view="side", near_arm=(1.6, 0.2), mouth="open"), 360, 330, 2.6,
-           prop={"draw": scenery.chef_hat, "mid": True})
+    cook = scenery.room("skylight" if name == "blimp" else name)
+    person(ctx, cook.chef_look(), F.Pose(view="side", near_arm=(1.6, 0.2), mouth="open"), 360, 330, 2.6,
+           prop={"draw": lambda c, hands, g: cook.chef_hat(c, hands, g, 0), "mid": True})
     person(ctx, heroine.zel_look(name == "skylight"), F.Pose(view="side", near_arm=(1.5, 0.2), mouth="smile", blush=True),
            210, 340, 2.6, mirror=True)
     heart_path(ctx, 285, 110, 16)
@@ -111,7 +111,7 @@ def panel_service(ctx, name):
     ctx.save()
     ctx.translate(-260, -290)
     ctx.scale(1.5, 1.5)
-    scenery.background(ctx, name)
+    scenery.scene(ctx, name)
     ctx.restore()
     ctx.save()
     ctx.translate(300, 250)

@@ -15,37 +15,38 @@ CHAIR_W, CHAIR_H, CHAIR_REG = 32, 44, (16, 28)
 TABLES = {
     2: dict(size=(72, 64), reg=(36, 16), top=(0, 0, 26, 11),
             chairs=[(-38, 12), (38, 12)], plates=[(-13, -1), (13, -1)]),
-    4: dict(size=(80, 92), reg=(40, 30), top=(0, 6, 27, 24),
-            chairs=[(-40, -6), (-40, 30), (40, 30), (40, -6)], plates=[(-13, -6), (-13, 16), (13, 16), (13, -6)]),
-    6: dict(size=(80, 124), reg=(40, 30), top=(0, 21, 27, 40),
-            chairs=[(-40, -15), (-40, 21), (-40, 57), (40, 57), (40, 21), (40, -15)],
-            plates=[(-13, -10), (-13, 21), (-13, 52), (13, 52), (13, 21), (13, -10)]),
+    # chairs 46-47 px apart, so that a diner's head stays below the face of the one behind
+    4: dict(size=(80, 92), reg=(40, 30), top=(0, 9, 27, 31),
+            chairs=[(-40, -8), (-40, 38), (40, 38), (40, -8)], plates=[(-13, -13), (-13, 31), (13, 31), (13, -13)]),
+    6: dict(size=(80, 124), reg=(40, 30), top=(0, 24, 27, 52),
+            chairs=[(-40, -17), (-40, 30), (-40, 77), (40, 77), (40, 30), (40, -17)],
+            plates=[(-13, -23), (-13, 23), (-13, 69), (13, 69), (13, 23), (13, -23)]),
 }
 
 # Per-restaurant look: woods (light, mid, dark), the decor variants' cloths, the dish, dessert,
 # drink and snack, and N (the restaurant id).
 STYLES = {
-    "cafe": dict(n=1, wood=((214, 152, 92), (176, 112, 62), (122, 74, 42)), round2=True,
+    "cafe": dict(chair="bistro", n=1, wood=((214, 152, 92), (176, 112, 62), (122, 74, 42)), round2=True,
                  cloths=[None, (250, 246, 236), (214, 70, 60), (80, 140, 200)], pattern=2,
                  dish=[((230, 176, 100), "slab"), ((120, 190, 70), "dots")], drink=(110, 66, 40), dessert=(240, 214, 170),
                  snack=(200, 150, 80), accent=(214, 64, 56)),
-    "italian": dict(n=2, wood=((170, 104, 62), (130, 76, 44), (90, 50, 30)), round2=False,
+    "italian": dict(chair="ladder", n=2, wood=((170, 104, 62), (130, 76, 44), (90, 50, 30)), round2=False,
                     cloths=[None, (250, 250, 246), (200, 50, 50), (70, 140, 80)], pattern=2,
                     dish=[((246, 206, 110), "swirl"), ((200, 50, 40), "blob")], drink=(150, 30, 50), dessert=(200, 160, 120),
                     snack=(230, 190, 120), accent=(60, 140, 70)),
-    "mexican": dict(n=3, wood=((226, 140, 86), (190, 100, 62), (130, 62, 40)), round2=True,
+    "mexican": dict(chair="carved", n=3, wood=((226, 140, 86), (190, 100, 62), (130, 62, 40)), round2=True,
                     cloths=[None, (250, 210, 70), (60, 180, 180), (240, 120, 160)], pattern=3,
                     dish=[((240, 200, 90), "taco"), ((200, 60, 40), "dots")], drink=(240, 230, 120), dessert=(210, 150, 70),
                     snack=(250, 200, 70), accent=(60, 180, 180)),
-    "japanese": dict(n=4, wood=((232, 204, 146), (200, 160, 100), (70, 44, 40)), round2=False,
+    "japanese": dict(chair="low", n=4, wood=((232, 204, 146), (200, 160, 100), (70, 44, 40)), round2=False,
                      cloths=[None, (180, 40, 40), (50, 40, 44), (214, 196, 140)], pattern=0,
                      dish=[((250, 250, 246), "sushi"), ((240, 120, 90), "dots")], drink=(150, 180, 90), dessert=(250, 200, 210),
                      snack=(120, 180, 80), accent=(200, 40, 40)),
-    "skylight": dict(n=5, wood=((244, 240, 234), (214, 206, 196), (150, 130, 110)), round2=True,
+    "skylight": dict(chair="upholstered", n=5, wood=((244, 240, 234), (214, 206, 196), (150, 130, 110)), round2=True,
                      cloths=[None, (255, 255, 255), (236, 200, 110), (130, 40, 60)], pattern=0,
                      dish=[((140, 80, 50), "slab"), ((90, 160, 80), "dots")], drink=(250, 230, 150), dessert=(250, 240, 230),
                      snack=(230, 200, 150), accent=(220, 180, 80)),
-    "blimp": dict(n=6, wood=((200, 206, 216), (156, 162, 178), (90, 96, 112)), round2=True,
+    "blimp": dict(chair="metal", n=6, wood=((200, 206, 216), (156, 162, 178), (90, 96, 112)), round2=True,
                   cloths=[None, (50, 70, 120), (220, 224, 232), (130, 190, 230)], pattern=3,
                   dish=[((190, 120, 60), "burger"), ((250, 210, 60), "dots")], drink=(230, 80, 60), dessert=(250, 236, 220),
                   snack=(210, 160, 100), accent=(70, 120, 200)),
@@ -113,22 +114,76 @@ def draw_table(ctx, n, variant, st):
     ctx.restore()
 
 
+def _cushion(ctx, x, y, w, h, ramp, r=2.4, tufts=0):
+    shape(ctx, "rrect", ramp, x, y, w, h, r, light=0.4, dark=-0.3)
+    for i in range(tufts):
+        dot(ctx, x + (i + 1) * w / (tufts + 1.0), y + h / 2.0, 0.8, D.shade(ramp, -0.45))
+
+
 def draw_chair(ctx, variant, ramp, st):
+    """A chair facing left (its back on the right), seat point at (0, 0). The seat colour covers
+    the cushion and the back panel, at every decor level: plain painted (0), cushioned (1),
+    upholstered (2), upholstered with trim (3)."""
+    kind = st.get("chair", "bistro")
     wl, wm, wd = st["wood"]
     wood = [wm, wd, D.mix(wm, wd, 0.5), D.shade(wd, -0.2)][variant]
-    # back legs, seat, front legs, back rest (chair faces left: back on the right)
-    line(ctx, [(7, -6), (8, 14)], "ink", 3.6)
-    line(ctx, [(7, -6), (8, 14)], wood, 2.0)
-    line(ctx, [(-9, -6), (-10, 14)], "ink", 3.6)
-    line(ctx, [(-9, -6), (-10, 14)], wood, 2.0)
-    shape(ctx, "rrect", wood, -12, -9, 24, 5, 2, light=0.3)
-    cushion = ramp
-    if variant >= 1:
-        shape(ctx, "rrect", cushion, -11, -12, 21, 5, 2.4, light=0.35)
-    shape(ctx, "rrect", wood, 6, -27, 5, 21, 2, light=0.3)
-    shape(ctx, "rrect", cushion, 6.5, -26 if variant < 2 else -27, 4, 12 if variant < 2 else 18, 1.6, light=0.35)
-    if variant == 3:
-        dot(ctx, 8.5, -18, 1.0, P["brass"])
+    trim = P["brass"] if variant == 3 else None
+    leg = 3.6 if kind != "metal" else 3.0
+    # legs: back pair, then front pair
+    for (x0, x1) in ((8, 9), (-9, -10)):
+        line(ctx, [(x0, -6), (x1, 14)], "ink", leg)
+        line(ctx, [(x0, -6), (x1, 14)], wood, leg - 1.6)
+    if kind == "ladder":
+        line(ctx, [(-9, 6), (8, 6)], "ink", 2.6)
+        line(ctx, [(-9, 6), (8, 6)], wood, 1.2)
+    if kind == "metal":
+        line(ctx, [(-10, 14), (9, 14)], "ink", 2.6)
+        line(ctx, [(-10, 14), (9, 14)], wood, 1.2)
+    # back rest: posts and the coloured panel
+    if kind == "bistro":
+        ctx.new_sub_path()
+        ctx.move_to(6, -6)
+        ctx.curve_to(4, -30, 14, -30, 12, -6)
+        ctx.set_source_rgb(*D.rgb("ink"))
+        ctx.set_line_width(4.4)
+        ctx.stroke_preserve()
+        ctx.set_source_rgb(*D.rgb(wood))
+        ctx.set_line_width(2.6)
+        ctx.stroke()
+        _cushion(ctx, 6.0, -25, 6.2, 18 + (2 if variant >= 2 else 0), ramp, 2.6, variant >= 2 and 2)
+    elif kind == "ladder":
+        shape(ctx, "rrect", wood, 5, -30, 3.5, 26, 1.2, light=0.3)
+        shape(ctx, "rrect", wood, 10, -30, 3.5, 26, 1.2, light=0.3)
+        for y in (-27, -20, -13):
+            line(ctx, [(5, y), (13.5, y)], "ink", 4.4)
+            line(ctx, [(5, y), (13.5, y)], ramp if variant < 2 else wood, 3.0)
+        if variant >= 2:
+            _cushion(ctx, 5.5, -29, 7.5, 20, ramp, 2.0, 2)
+    elif kind == "carved":
+        shape(ctx, "poly", wood, [(5, -6), (13, -6), (14, -28), (9, -32), (4, -28)], light=0.3)
+        _cushion(ctx, 6.2, -26, 6, 17, ramp, 2.6)
+        if variant < 2:
+            for y in (-22, -16):
+                dot(ctx, 9.2, y, 1.0, D.shade(ramp, 0.5))
+    elif kind == "low":
+        shape(ctx, "rrect", wood, 5.5, -24, 8, 20, 2, light=0.3)
+        _cushion(ctx, 6.5, -22.5, 6, 16, ramp, 2.0)
+    elif kind == "upholstered":
+        shape(ctx, "rrect", wood, 5, -31, 9, 27, 3, light=0.3)
+        _cushion(ctx, 6, -30, 7, 24, ramp, 3.0, 3 if variant >= 2 else 0)
+    else:   # metal
+        line(ctx, [(10, -6), (11, -28)], "ink", 3.2)
+        line(ctx, [(10, -6), (11, -28)], wood, 1.8)
+        _cushion(ctx, 6, -28, 8, 14, ramp, 2.5)
+    if trim:
+        for y in (-24, -18, -12):
+            dot(ctx, 13.2, y, 1.0, trim)
+    # seat: the frame, and the coloured cushion on top
+    shape(ctx, "rrect", wood, -13, -8, 26, 5, 2, light=0.3)
+    thick = [6.0, 6.0, 6.5, 6.5][variant]
+    _cushion(ctx, -12.5, -8 - thick + 1.5, 24, thick, ramp, 2.6, 3 if variant >= 2 else 0)
+    if trim:
+        line(ctx, [(-12, -3.6), (12, -3.6)], trim, 1.0)
 
 
 def build_tables(out, folder, st):
@@ -286,17 +341,12 @@ def build_props(out, folder, st):
     fdir = os.path.join(out, folder, "furniture")
     wl, wm, wd = st["wood"]
 
-    def glow_box(c, x, y, w, h):
-        for lw, a in ((9, 0.25), (5, 0.45), (2.5, 0.7)):
-            rrect_path(c, x, y, w, h, 6)
-            c.set_source_rgba(1.0, 0.88, 0.3, a)
-            c.set_line_width(lw)
-            c.stroke()
+    def highlight(fn, w, h, ox, oy, inner):
+        """The base art's own silhouette, glowing; 12 px larger, with the same centre."""
+        base, _ = sheet.render(w + 12, h + 12, ox + 6, oy + 6, lambda c, r: fn(c))
+        return sheet.halo(base, grow=3, soft=2.5, inner=inner)
 
     def drinks(c, state):
-        if state == "b":
-            glow_box(c, -22, -30, 44, 52)
-            return
         shape(c, "rrect", wm, -20, -2, 40, 22, 3, light=0.3)
         shape(c, "rrect", P["steel"], -14, -28, 20, 28, 3, light=0.4)
         shape(c, "rrect", st["drink"], -11, -24, 14, 10 if state == "a" else 3, 2, light=0.3, width=1.0)
@@ -310,14 +360,13 @@ def build_props(out, folder, st):
         else:
             for i in range(3):
                 dot(c, 12, -6 - i * 5, 1.4, (120, 180, 240))
-    for k in "abc":
+    for k in "ac":
         img, _ = sheet.render(48, 56, 24, 32, lambda c, r, k=k: drinks(c, k))
         files.write_png_rgba(os.path.join(fdir, "drinkstation%d_%s.png" % (n, k)), img)
+    # drawn between two copies of _a: only the glow beyond _a's outline shows
+    files.write_png_rgba(os.path.join(fdir, "drinkstation%d_b.png" % n), highlight(lambda c: drinks(c, "a"), 48, 56, 24, 32, 0.0))
 
     def shelf(c, hi):
-        if hi:
-            glow_box(c, -26, -30, 52, 54)
-            return
         shape(c, "rrect", wd, -24, -28, 48, 50, 4, light=0.2)
         for y in (-20, -2, 16):
             shape(c, "rrect", wl, -22, y, 44, 4, 1.5, light=0.3, width=1.0)
@@ -326,22 +375,19 @@ def build_props(out, folder, st):
             c.translate(x, y)
             _dessert(c, st, 0.9, i % 2 == 0)
             c.restore()
-    for k, hi in (("a", False), ("b", True)):
-        img, _ = sheet.render(56, 58, 28, 30, lambda c, r, hi=hi: shelf(c, hi))
-        files.write_png_rgba(os.path.join(fdir, "dessert_shelf%d_%s.png" % (n, k)), img)
+    img, _ = sheet.render(56, 58, 28, 30, lambda c, r: shelf(c, False))
+    files.write_png_rgba(os.path.join(fdir, "dessert_shelf%d_a.png" % n), img)
+    files.write_png_rgba(os.path.join(fdir, "dessert_shelf%d_b.png" % n), highlight(lambda c: shelf(c, False), 56, 58, 28, 30, 0.3))
 
     def snacks(c, hi):
-        if hi:
-            glow_box(c, -20, -24, 40, 44)
-            return
         shape(c, "rrect", wm, -18, -2, 36, 18, 3, light=0.3)
         shape(c, "ellipse", (220, 236, 246), 0, -10, 14, 12, light=0.4, alpha=0.9)
         for i in range(5):
             dot(c, -6 + i * 3, -6 - (i % 2) * 3, 2.0, st["snack"])
         shape(c, "rrect", st["accent"], -16, -24, 32, 5, 2, light=0.3)
-    for k, hi in (("a", False), ("b", True)):
-        img, _ = sheet.render(44, 48, 22, 26, lambda c, r, hi=hi: snacks(c, hi))
-        files.write_png_rgba(os.path.join(fdir, "snackstation%d_%s.png" % (n, k)), img)
+    img, _ = sheet.render(44, 48, 22, 26, lambda c, r: snacks(c, False))
+    files.write_png_rgba(os.path.join(fdir, "snackstation%d_a.png" % n), img)
+    files.write_png_rgba(os.path.join(fdir, "snackstation%d_b.png" % n), highlight(lambda c: snacks(c, False), 44, 48, 22, 26, 0.3))
 
 
 def build_stations(out):
@@ -350,12 +396,6 @@ def build_stations(out):
     frames = []
     for k in range(6):
         def fn(ctx, r, k=k):
-            if k == 1:
-                soft_shadow(ctx, 0, -6, 24, 22, 0.0)
-                ctx.new_sub_path()
-                ctx.arc(0, -8, 22, 0, 2 * math.pi)
-                ctx.set_source_rgba(1.0, 0.9, 0.3, 0.55)
-                ctx.fill()
             shape(ctx, "rrect", "wood", -16, 2, 32, 10, 3, light=0.3)
             shape(ctx, "rrect", "steel", -2, -26, 4, 28, 1.5, light=0.4)
             n = 2 if k < 2 else 2 + (k - 2)
@@ -364,6 +404,8 @@ def build_stations(out):
             if k >= 2:
                 dot(ctx, 10, -22 + (k - 2) * 4, 2.2, P["gold"])
         img, _ = sheet.render(48, 48, 24, 34, fn)
+        if k == 1:
+            img = sheet.halo(img, grow=3, soft=2.5, inner=0.3)
         frames.append(sheet.Frame(img, 24, 34, [], "ticket%d" % k))
     sheet.write_anim(os.path.join(fdir, "ticketstation.anm"), "ticketstation", frames,
                      sheet.clip_script([("DoAnim", "delay(80) frames{3,4,5,6,5,4,3}")]))
@@ -371,10 +413,6 @@ def build_stations(out):
     frames = []
     for k in range(6):
         def fn(ctx, r, k=k):
-            if k % 2 == 1:
-                rrect_path(ctx, -25, -37, 50, 52, 10)
-                ctx.set_source_rgba(1.0, 0.9, 0.3, 0.5)
-                ctx.fill()
             load = k // 2
             for wx in (-14, 14):
                 shape(ctx, "ellipse", (60, 60, 66), wx, 8, 4, 4, shaded=False)
@@ -385,6 +423,8 @@ def build_stations(out):
             for i in range(load * 2):
                 shape(ctx, "ellipse", "white", -8 + (i % 2) * 14, -18 - (i // 2) * 4, 9, 3.2, light=0.1, width=1.2)
         img, _ = sheet.render(56, 56, 28, 40, fn)
+        if k % 2 == 1:
+            img = sheet.halo(img, grow=3, soft=2.5, inner=0.3)
         frames.append(sheet.Frame(img, 28, 40, [], "cart%d" % k))
     sheet.write_anim(os.path.join(fdir, "dishcart.anm"), "dishcart", frames, None)
     # dirty plates left on a table

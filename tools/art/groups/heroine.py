@@ -55,19 +55,21 @@ def walk_poses(view, n, **kw):
     return out
 
 
-def _arms(view, items, i, n):
+def _arms(view, items, i, n, bend=0.3):
     sw = 0.25 * math.sin(i / float(n) * 2 * math.pi)
     if view == "side":
-        near = (1.45, -0.35) if items >= 1 else (sw, 0.3)
-        far = (1.35, -0.2) if items >= 2 else (-sw, 0.3)
+        near = (1.45, -0.35) if items >= 1 else (sw, bend)
+        far = (1.35, -0.2) if items >= 2 else (-sw, bend)
         return dict(near_arm=near, far_arm=far)
     a0 = 1.5 if items >= 1 else 0.1 + abs(sw) * 0.3
     a1 = 1.5 if items >= 2 else 0.1 + abs(sw) * 0.3
     return dict(arms_front=(a0, a1))
 
 
-def build_character(out, folder, look, extra_upper=(), extra_lower=(), overlays=None, sfx=""):
-    """lower.anm, upper.anm and idle.anm of one walking character."""
+def build_character(out, folder, look, extra_upper=(), extra_lower=(), overlays=None, sfx="", bend=0.3):
+    """lower.anm, upper.anm and idle.anm of one walking character. bend: the elbows' bend in the
+    empty-handed side walk (a character whose legs are drawn over his upper body keeps his hands
+    up in front, clear of the hips)."""
     lower, lclips = [], []
     upper, uclips = [], []
     def add(frames, clips, name, imgs_anchors, script):
@@ -95,7 +97,7 @@ def build_character(out, folder, look, extra_upper=(), extra_lower=(), overlays=
             poses = walk_poses(view, n)
             imgs = []
             for i, p in enumerate(poses):
-                for k, v in _arms(view, items, i, n).items():
+                for k, v in _arms(view, items, i, n, bend).items():
                     setattr(p, k, v)
                 imgs.append((_render(look, p, "upper", mir), HANDS[view], mir))
             cname = prefix + vname + "Upper"
@@ -199,7 +201,7 @@ def build(out):
             (build_overlay, (out, "zel", zel_look(True), "zel", "_formal")),
             (build_character, (out, "tolvo", tolvo_look(), ("IdleBackUpper",), ("IdleBackLower",))),
             (build_overlay, (out, "tolvo", tolvo_look(), "tolvo")),
-            (build_character, (out, "people/busser", busser_look())),
+            (build_character, (out, "people/busser", busser_look(), (), (), None, "", 1.2)),
             (build_overlay, (out, "people/busser", busser_look(), "busser")),
             (_hostess, (out,))]
 

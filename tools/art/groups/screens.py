@@ -58,9 +58,10 @@ def _menu_ambients(out):
             shape(c, "poly", (250, 190, 60), [(-10, dy - 5), (-14, dy - 4), (-10, dy - 3)], shaded=False, width=1.0)
             dot(c, -7, dy - 6, 0.9)
             shape(c, "poly", (70, 110, 180), [(2, dy - 2), (10, dy - 6 - (k % 2) * 4), (8, dy + 2)], shaded=False, width=1.0)
-            line(c, [(-2, dy + 5), (-2, 9)], "ink", 1.0)
-            line(c, [(2, dy + 5), (2, 9)], "ink", 1.0)
-        img, _ = sheet.render(36, 30, 18, 20, bird)
+            for fx in (-2, 2):
+                line(c, [(fx, dy + 5), (fx, dy + 9)], (200, 130, 50), 1.2)
+                line(c, [(fx - 2.5, dy + 9.5), (fx + 1.5, dy + 9.5)], (200, 130, 50), 1.2)
+        img, _ = sheet.render(36, 34, 18, 20, bird)
         frames.append(sheet.Frame(img, 18, 20, [], "bird_%d" % (k + 1)))
     sheet.write_anim(os.path.join(out, "backgrounds/mainmenu_ambient2.anm"), "mainmenu_ambient2", frames,
                      sheet.clip_script([("DoAnim", "delay(110) loop(2, {1,2,3,4,5,6})")]), sheet_reg=(180, 120))

@@ -70,9 +70,8 @@ def build_shared(out):
             highchair(c, -6 + i * 6, 8 - i * 2, 0.95)
     png(fdir, "highchair_prop_a", 44, 56, 22, 30, chairs_stack)
 
-    def chairs_glow(c):
-        glow(c, lambda: rrect_path(c, -20, -26, 40, 50, 10))
-    png(fdir, "highchair_prop_b", 44, 56, 22, 30, chairs_glow)
+    base, _ = sheet.render(44, 56, 22, 30, lambda c, r: chairs_stack(c))
+    files.write_png_rgba(os.path.join(fdir, "highchair_prop_b.png"), sheet.halo(base, inner=0.3))
 
     def mop(c, with_mop=True, hi=False):
         if hi:
@@ -83,7 +82,8 @@ def build_shared(out):
             line(c, [(4, -30), (-2, 12)], P["wood"], 2.0)
             shape(c, "poly", (230, 230, 220), [(-8, 8), (4, 8), (6, 16), (-10, 16)], light=0.2, width=1.2)
     png(fdir, "mop_station_a", 34, 60, 17, 36, lambda c: mop(c))
-    png(fdir, "mop_station_b", 34, 60, 17, 36, lambda c: mop(c, hi=True))
+    base, _ = sheet.render(34, 60, 17, 36, lambda c, r: mop(c))
+    files.write_png_rgba(os.path.join(fdir, "mop_station_b.png"), sheet.halo(base, inner=0.3))
 
     def bucket(c):
         shape(c, "poly", (90, 150, 200), [(-13, -8), (13, -8), (10, 10), (-10, 10)], light=0.3)
@@ -198,10 +198,6 @@ def build_shared(out):
 
     # fancy dish cart (skylight): six frames like the plain one
     def fancy(c, r, k):
-        if k % 2 == 1:
-            rrect_path(c, -25, -37, 50, 52, 10)
-            c.set_source_rgba(1.0, 0.9, 0.3, 0.5)
-            c.fill()
         for wx in (-14, 14):
             shape(c, "ellipse", P["gold_d"], wx, 8, 4, 4, light=0.3)
         shape(c, "rrect", (250, 246, 236), -20, -14, 40, 20, 3, light=0.2)
@@ -210,7 +206,13 @@ def build_shared(out):
         line(c, [(20, -14), (24, -30)], P["gold"], 1.6)
         for i in range((k // 2) * 2):
             shape(c, "ellipse", "white", -8 + (i % 2) * 14, -18 - (i // 2) * 4, 9, 3.2, light=0.1, width=1.2)
-    anim(out, "furniture/dishcart_fancy", 56, 56, (28, 40), [lambda c, r, k=k: fancy(c, r, k) for k in range(6)])
+    frames = []
+    for k in range(6):
+        img, _ = sheet.render(56, 56, 28, 40, lambda c, r, k=k: fancy(c, r, k))
+        if k % 2 == 1:
+            img = sheet.halo(img, grow=3, soft=2.5, inner=0.3)
+        frames.append(sheet.Frame(img, 28, 40, [], "dishcart_fancy_%d" % (k + 1)))
+    sheet.write_anim(os.path.join(out, "furniture/dishcart_fancy.anm"), "dishcart_fancy", frames, None)
 
     # stereo upgrades and the karaoke machine
     def radio(c):
