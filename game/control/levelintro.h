@@ -1,0 +1,37 @@
+#ifndef GAME_LEVELINTRO_H
+#define GAME_LEVELINTRO_H
+
+#include "base/str.h"
+#include "window/window.h"
+
+// The level introduction's window ("levelintrowin"). This first form keeps
+// what the game window hands it; its texts, doodle and the "letsplay" press
+// come with the level introduction.
+class TLevelIntro : public TWindow {
+    QTYPEDEF_DC(TLevelIntro);
+
+    TLevelIntro();
+    ~TLevelIntro() override;
+
+    void SetupText(int mode, bool tutorial, str introText, int goal, int expert);
+    void SetDoodle(str name) { mDoodle = name; }
+
+    int GetMode() const { return mMode; }
+    bool IsTutorial() const { return mTutorial; }
+    str GetIntroText() const { return mIntroText; }
+    int GetGoal() const { return mGoal; }
+    int GetExpert() const { return mExpert; }
+    str GetDoodle() const { return mDoodle; }
+
+private:
+    int mMode;
+    bool mTutorial;
+    str mIntroText;
+    int mGoal;
+    int mExpert;
+    str mDoodle;
+};
+
+QTYPEDECL_DC(TLevelIntro);
+
+#endif

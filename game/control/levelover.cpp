@@ -1,0 +1,3 @@
+#include "levelover.h"
+
+QTYPEIMPL_DC(TLevelOver, TWindow)

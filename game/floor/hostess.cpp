@@ -1,0 +1,3 @@
+#include "hostess.h"
+
+THostess::THostess(TPodium* podium) : mPodium(podium), mActive(false) {}
