@@ -155,7 +155,7 @@ void TGame::BindScriptFunctions()
 bool TGame::IsEndless() const
 {
     TSettings* settings = TSettings::GetInstance();
-    return settings && settings->GetCurrentGameModeInt() == TSettings::eEndless;
+    return settings && settings->GetCurrentGameModeInt() == TSettings::kEndlessMode;
 }
 
 void TGame::Play(ESound sound)
@@ -310,9 +310,9 @@ void TGame::DoLevelIntro()
         TLevelManager* level = mData->mLevelManager;
         const bool tutorial = mData->mTutorial.IsActive();
         if (IsEndless())
-            intro->SetupText(TSettings::eEndless, tutorial, "", 0, 0);
+            intro->SetupText(TSettings::kEndlessMode, tutorial, "", 0, 0);
         else
-            intro->SetupText(TSettings::eCareer, tutorial, level->GetLevelIntroText(), level->GetCurrentGoal(),
+            intro->SetupText(TSettings::kCareerMode, tutorial, level->GetLevelIntroText(), level->GetCurrentGoal(),
                              level->GetCurrentExpert());
         intro->SetDoodle(level->GetDoodle());
     }

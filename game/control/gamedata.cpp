@@ -142,7 +142,7 @@ TGameData::TGameData(TXmlNode* config)
 
     // The level manager and the tutorial by the game mode.
     const int mode = settings ? settings->GetCurrentGameModeInt() : 0;
-    if (mode != TSettings::eEndless) {
+    if (mode != TSettings::kEndlessMode) {
         mLevelManager = new TLevelManager(TLevelManager::eCareer);
         mTutorial.SetActive(settings && settings->GetCurrentRestaurant() == 0 && settings->GetCurrentLevel() == 0);
     } else if (settings->HasPlayedEndlessTutorial()) {
@@ -249,7 +249,7 @@ void TGameData::ReadLevelKeys(TXmlNode* config)
 void TGameData::InitForLevel(TXmlNode* config)
 {
     TSettings* settings = TSettings::GetInstance();
-    const bool career = !settings || settings->GetCurrentGameModeInt() != TSettings::eEndless;
+    const bool career = !settings || settings->GetCurrentGameModeInt() != TSettings::kEndlessMode;
 
     mStateTimer = 0;
     mEmptyTime = 0;

@@ -2,11 +2,11 @@
 
 QTYPEIMPL_DC(TLevelIntro, TWindow)
 
-TLevelIntro::TLevelIntro() : mMode(0), mTutorial(false), mGoal(0), mExpert(0) {}
+TLevelIntro::TLevelIntro() : mMode(TSettings::kCareerMode), mTutorial(false), mGoal(0), mExpert(0) {}
 
 TLevelIntro::~TLevelIntro() {}
 
-void TLevelIntro::SetupText(int mode, bool tutorial, str introText, int goal, int expert)
+void TLevelIntro::SetupText(TSettings::eGameMode mode, bool tutorial, str introText, int goal, int expert)
 {
     mMode = mode;
     mTutorial = tutorial;

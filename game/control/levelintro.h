@@ -1,6 +1,8 @@
 #ifndef GAME_LEVELINTRO_H
 #define GAME_LEVELINTRO_H
 
+#include "settings.h"
+
 #include "base/str.h"
 #include "window/window.h"
 
@@ -13,10 +15,10 @@ class TLevelIntro : public TWindow {
     TLevelIntro();
     ~TLevelIntro() override;
 
-    void SetupText(int mode, bool tutorial, str introText, int goal, int expert);
+    void SetupText(TSettings::eGameMode mode, bool tutorial, str introText, int goal, int expert);
     void SetDoodle(str name) { mDoodle = name; }
 
-    int GetMode() const { return mMode; }
+    TSettings::eGameMode GetMode() const { return mMode; }
     bool IsTutorial() const { return mTutorial; }
     str GetIntroText() const { return mIntroText; }
     int GetGoal() const { return mGoal; }
@@ -24,7 +26,7 @@ class TLevelIntro : public TWindow {
     str GetDoodle() const { return mDoodle; }
 
 private:
-    int mMode;
+    TSettings::eGameMode mMode;
     bool mTutorial;
     str mIntroText;
     int mGoal;

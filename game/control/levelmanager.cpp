@@ -26,7 +26,7 @@ void TLevelManager::GoalReached()
 {
     ++mGoalsReached;
     TSettings* settings = TSettings::GetInstance();
-    if (mMode == eCareer && settings && settings->GetCurrentGameModeInt() == TSettings::eEndless)
+    if (mMode == eCareer && settings && settings->GetCurrentGameModeInt() == TSettings::kEndlessMode)
         mGoal = 2500;
 }
 

@@ -14,6 +14,8 @@ public:
     explicit TRestaurantEndTask(TGame* game) : mGame(game) {}
     ~TRestaurantEndTask() override {}
 
+    // Only in the update pass, not in a drawing pass.
+    bool Ready(ETaskContext context) override { return context == kTaskContextUpdate; }
     bool DoTask() override;
 
 private:
