@@ -15,7 +15,11 @@
 #include "table.h"
 #include "zel.h"
 
+#include "pauselistener.h"
+#include "windowslide.h"
+
 #include "base/clock.h"
+#include "window/text.h"
 
 #include <cstdio>
 #include <functional>
@@ -456,6 +460,55 @@ TEST_F(GameFlowTest, TheScriptFunctionsReachTheLatestWindow)
     ASSERT_EQ(Lua("GoToNextLevel()"), "");
     EXPECT_EQ(State(), TGame::kLeaving);
     EXPECT_EQ(game, Game());
+}
+
+TEST_F(GameFlowTest, ThePauseListenerNeedsTheGamesModalOnTop)
+{
+    TGame* game = OpenGame();
+    StartPlaying();
+    TPauseListener listener(game);
+    TMessage other(TMessage::kButtonPress, "", nullptr);
+    EXPECT_FALSE(listener.OnMessage(&other));
+
+    // A window taken out of its modal window finds none.
+    mGameModal->OrphanChild(game);
+    TMessage pause(TMessage::kPauseGame, "", nullptr);
+    EXPECT_FALSE(listener.OnMessage(&pause));
+    EXPECT_EQ(ModalsNamed("scripts/pause.lua"), 0);
+    mGameModal->AdoptChild(game, false);
+
+    EXPECT_TRUE(listener.OnMessage(&pause));
+    EXPECT_EQ(TopName(), str("scripts/pause.lua"));
+}
+
+TEST_F(GameFlowTest, APanelSlidesInTwentyPixelsATick)
+{
+    OpenGame();
+    TWindow* panel = Find("introbackground");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Plays("audio/sfx/dialog_down.ogg"), 1);
+    // It starts its own height above its place, "letsplay" hidden.
+    EXPECT_EQ(panel->mRect.top, 110 - 490);
+    EXPECT_FALSE(Find("letsplay")->IsVisible());
+    Turn();
+    EXPECT_EQ(panel->mRect.top, 110 - 490 + 20);
+    // A late turn catches up.
+    Turn(48);
+    EXPECT_EQ(panel->mRect.top, 110 - 490 + 80);
+    for (int i = 0; i < 20; ++i)
+        Turn();
+    EXPECT_EQ(panel->mRect.top, 100);
+    EXPECT_FALSE(Find("letsplay")->IsVisible());
+    Turn();
+    EXPECT_EQ(panel->mRect.top, 110);
+    EXPECT_TRUE(Find("letsplay")->IsVisible());
+    EXPECT_EQ(TopName(), str("scripts/levelintro.lua"));
+
+    // A slide out ends above the screen and closes the dialog.
+    TModalWindow* intro = TWindow::GetCast<TModalWindow>(mManager->GetTopModalWindow());
+    intro->AdoptTask(new TWindowSlide(panel, -1, ""));
+    EXPECT_EQ(Plays("audio/sfx/dialog_up.ogg"), 1);
+    EXPECT_EQ(TurnsUntil([&] { return TopName() == str("scripts/game.lua"); }), 25);
 }
 
 } // namespace

@@ -16,9 +16,14 @@
 #include <cstdlib>
 #include <list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// Stations are deleted through their own classes only.
+static_assert(!std::is_destructible<IStation>::value, "IStation's destructor is protected");
+static_assert(!std::has_virtual_destructor<IStation>::value, "IStation has no virtual destructor");
 
 const int kPenalty = -500;
 
