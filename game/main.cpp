@@ -1,8 +1,7 @@
+#include "control/main.h"
+
 #include "platform/application.h"
 #include "platform/platform.h"
-
-// The game's start function.
-void Main(TPlatform* platform, const char* commandLine);
 
 int main(int argc, char** argv)
 {

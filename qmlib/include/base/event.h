@@ -10,7 +10,7 @@ class TEvent {
 public:
     enum EEventTypes {
         kEventIdle = 1,                  // idle tick
-        kEventCloseRequest = 4,          // request to close the application (not produced here)
+        kEventCloseRequest = 4,          // the window's close button was pressed
         kEventQuit = 5,                  // the program is to end
         kEventMouseDown = 6,             // primary button pressed
         kEventExtendedMouse = 7,         // other button or wheel; detail: TPlatform::ExtendedMouseEvents
@@ -24,7 +24,7 @@ public:
         kEventRedraw = 15,               // (not produced here)
         kEventReleaseRenderTarget = 17,  // (not produced here)
         kEventActivate = 18,             // detail 1 activated, 0 deactivated
-        kEventFullscreenChanged = 19     // (not produced here)
+        kEventFullscreenChanged = 19     // the display went full screen (detail 1) or back to a window (0)
     };
 
     // Key details.

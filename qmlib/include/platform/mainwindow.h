@@ -32,6 +32,9 @@ public:
     void SetTitle(const char* title);
     // Full screen at the desktop's resolution, or back to a window.
     bool SetFullscreen(bool on);
+    // Whether the system shows the window full screen now (also after a
+    // switch the desktop made).
+    bool IsFullscreen() const;
     void Raise();
     void Minimise();
     void Show();

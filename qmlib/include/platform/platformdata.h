@@ -92,6 +92,8 @@ public:
     uint32_t mSleepTime;               // grows while inactive
     bool mHidden;                      // minimised while full screen
     bool mQuitSent;                    // the quit record has been queued
+    bool mFullscreenSeen;              // the display's state last reported (type 19)
+    bool mWindowFullscreen;            // the window's own state last seen
 };
 
 // Makes the next GetEvent return the quit record; safe in a signal handler.

@@ -45,8 +45,8 @@ public:
     void LuaInit();
 
     // Runs a Lua file; true when it loaded and ran (and, when it returned a
-    // function, that function started without error). The stack is left as
-    // it was.
+    // function, that function started without error). A missing file, and
+    // one that fails, is logged with its name. The stack is left as it was.
     bool RunScript(str file);
     // Runs Lua text or a precompiled chunk; a length of -1 means the whole
     // text. On success the chunk's result (or what a started coroutine

@@ -18,7 +18,9 @@
 // byte. Enciphered form: an unnamed element holding "data1" (the plain text
 // enciphered) and "data2" (a checksum of the plain text), and one zero byte.
 // A missing, damaged or foreign file, or one written under another key
-// text, gives an empty store (with a log line); the next save replaces it.
+// text, gives an empty store (with a log line); a file that existed but did
+// not load is renamed to "prefs.dat.bad" just before the next save replaces
+// it, so a store of another build is never lost.
 //
 // Saving writes "prefs.dat.tmp" beside the file and renames it over the old
 // one, so an interrupted or failed save leaves the old file whole.
@@ -78,6 +80,7 @@ private:
     str mPath;
     str mInstallKey;
     bool mSave;
+    bool mKeepOldFile;  // the file on disk did not load: keep it before saving
     str mInstallFile;
 };
 

@@ -38,7 +38,14 @@ public:
     // Window script.
     void AttachWindowScript(IWindowScript* script);
     IWindowScript* GetScript() const { return mScript; }
-    void RunScript(TWindow* parent, const char* file);
+    // Runs the dialog file with the window as the parent of what it builds;
+    // true when the file was found and ran (see TScript::RunScript). While the
+    // screen flow waits, the file runs inside it: a failure there ends the flow.
+    bool RunScript(TWindow* parent, const char* file);
+    // True while the screen flow (the window script's coroutine) lives,
+    // suspended in a wait; false before it starts, after it ended and after
+    // a Lua error ended it.
+    bool IsFlowRunning() const;
     void AddWindowType(str name, std::intptr_t classId);
     bool EnableStringTable(bool on);
     // Hands the message (owned from now on) and a command to the script.

@@ -1,3 +1,4 @@
+#include "base/debug.h"
 #include "gl/displayhandler.h"
 #include "base/event.h"
 #include "platform/eventsource.h"
@@ -206,8 +207,11 @@ int TPlatformData::QueueEvent(const TRawEvent& event)
         actions |= kActionAppShown;
         break;
     case TRawEvent::kWindowClose:
+        // The close button asks; the program decides.
+        mEvents.push_back(TEvent(TEvent::kEventCloseRequest, 0, origin));
+        break;
     case TRawEvent::kQuit:
-        // Every way of ending gives one quit record.
+        // A signal, the system and a quit message give one quit record.
         if (!mQuitSent) {
             mQuitSent = true;
             mEvents.push_back(TEvent(TEvent::kEventQuit, 0, origin));
@@ -250,6 +254,30 @@ void PerformActions(TPlatformData& data, int actions)
     }
 }
 
+// A change between window and full screen, made by the program or by the
+// desktop, gives one record (type 19, detail 1 for full screen) at the next
+// call. A switch the desktop made to the window itself is handed to the
+// display first, so that the display's state is the one reported.
+void NoteFullscreen(TPlatformData& data)
+{
+    if (data.mMainWindow) {
+        const bool shown = data.mMainWindow->IsFullscreen();
+        if (shown != data.mWindowFullscreen) {
+            data.mWindowFullscreen = shown;
+            // Minimised in full screen the window leaves full screen on purpose.
+            if (!data.mHidden && data.mDisplayHandler && shown != data.mDisplayHandler->IsFullscreen()) {
+                WriteDbg("The desktop switched the window %s", shown ? "to full screen" : "out of full screen");
+                data.mDisplayHandler->SetFullscreen(shown);
+            }
+        }
+    }
+    const bool now = data.IsFullscreen();
+    if (now != data.mFullscreenSeen) {
+        data.mFullscreenSeen = now;
+        data.mEvents.push_back(TEvent(TEvent::kEventFullscreenChanged, now ? 1 : 0, TPoint(0, 0)));
+    }
+}
+
 } // namespace
 
 void TPlatform::GetEvent(TEvent* out)
@@ -258,6 +286,7 @@ void TPlatform::GetEvent(TEvent* out)
         return;
     TPlatformData& data = *mData;
 
+    NoteFullscreen(data);
     if (gQuitRequested) {
         gQuitRequested = 0;
         TRawEvent quit;

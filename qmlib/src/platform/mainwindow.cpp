@@ -109,6 +109,9 @@ bool TMainWindow::Create(int width, int height, const char* title)
     if (!glLoaded)
         WriteDbg("No OpenGL library: %s", SDL_GetError());
 
+    // The close button is a request the program answers, never a quit of SDL's own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -176,6 +179,11 @@ bool TMainWindow::SetFullscreen(bool on)
         return false;
     }
     return true;
+}
+
+bool TMainWindow::IsFullscreen() const
+{
+    return mWindow && (SDL_GetWindowFlags(Window(mWindow)) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void TMainWindow::Raise()

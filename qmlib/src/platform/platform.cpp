@@ -65,7 +65,8 @@ TPlatformData::TPlatformData()
     : mStart(nullptr), mActive(1), mIn2d(0), mIn3d(0), mFontCache(nullptr), mRasteriser(nullptr),
       mWindowManager(nullptr), mAssetManager(nullptr), mSoundManager(nullptr), mStringTable(nullptr),
       mTexturesNeedRefresh(0), mDisplayHandler(nullptr), mViewPortScale(1.0f), mMainWindow(nullptr),
-      mEventSource(nullptr), mSleep(RealSleep), mSleepTime(0), mHidden(false), mQuitSent(false)
+      mEventSource(nullptr), mSleep(RealSleep), mSleepTime(0), mHidden(false), mQuitSent(false),
+      mFullscreenSeen(false), mWindowFullscreen(false)
 {
     mUserDataDir[0] = mCommonDataDir[0] = mVersion[0] = mResourceDir[0] = '\0';
     if (TPlatformHooks::sWindowSystem)

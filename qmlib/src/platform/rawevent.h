@@ -20,7 +20,7 @@ struct TRawEvent {
         kDeactivate,       // the application went to the back (window focus lost)
         kHidden,           // the main window was minimised
         kShown,            // the main window was restored
-        kWindowClose,      // the main window's close button
+        kWindowClose,      // the main window's close button: a close request
         kQuit              // the system or a signal asks the program to end
     };
 

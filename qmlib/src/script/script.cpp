@@ -211,11 +211,15 @@ bool TScript::RunScript(str file)
 {
     lua_State* L = mState;
     const int top = lua_gettop(L);
-    if (file.length() == 0)
+    if (file.length() == 0) {
+        WriteDbg("RunScript: no script named");
         return false;
+    }
     const str path = TranslateScriptResource(file);
-    if (path.length() == 0)
+    if (path.length() == 0) {
+        WriteDbg("Script not found: %s", file.c_str());
         return false;
+    }
 
     const str setPath = str("LUA_PATH='") + mLuaPath + "' ;";
     lua_dostring(L, setPath.c_str());

@@ -5,6 +5,7 @@
 #include "store/encrypt.h"
 #include "platform/filereplace.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +118,8 @@ bool FileExists(const std::string& path)
 TPrefs::TPrefs(str keyText, bool save, str userDataFolder, str resourceFolder)
     : mSection(nullptr),
       mKeyText(keyText),
-      mSave(save)
+      mSave(save),
+      mKeepOldFile(false)
 {
     Init(userDataFolder, resourceFolder);
 }
@@ -155,13 +157,18 @@ void TPrefs::LoadPrefs()
     mTree.Clear();
     mSection = nullptr;
 
+    mKeepOldFile = false;
+
     const std::string path = mPath.c_str();
     if (!FileExists(path)) {
         WriteDbg("Prefs: no %s yet, starting empty", path.c_str());
     } else if (mKeyText.length() == 0) {
         mTree.ParseFile(path.c_str());
-        if (mTree.GetChild("install") == nullptr)
+        if (mTree.GetChild("install") == nullptr) {
             WriteDbg("Prefs: %s holds no install section", path.c_str());
+            mTree.Clear();
+            mKeepOldFile = true;
+        }
     } else {
         TXmlNode file;
         file.ParseFile(path.c_str());
@@ -169,13 +176,16 @@ void TPrefs::LoadPrefs()
         TXmlNode* data2 = file.GetChild("data2");
         if (data1 == nullptr || data2 == nullptr) {
             WriteDbg("Prefs: %s is not an enciphered store, starting empty", path.c_str());
+            mKeepOldFile = true;
         } else {
             TEncrypt cipher(mKeyText);
             const str plain = cipher.DecryptStr(data1->GetAttribute("data"));
-            if (Checksum(plain.c_str()) != std::atoi(data2->GetAttribute("data").c_str()))
+            if (Checksum(plain.c_str()) != std::atoi(data2->GetAttribute("data").c_str())) {
                 WriteDbg("Prefs: %s is damaged or under another key, starting empty", path.c_str());
-            else
+                mKeepOldFile = true;
+            } else {
                 mTree.ParseString(plain.c_str());
+            }
         }
     }
 
@@ -226,6 +236,16 @@ bool TPrefs::SavePrefs()
         outer.CreateChild("data1")->SetAttribute("data", cipher.EncryptStr(text).c_str());
         outer.CreateChild("data2")->SetAttribute("data", Checksum(text.c_str()));
         text = outer.AsString();
+    }
+
+    if (mKeepOldFile) {
+        // A file that did not load is kept aside before the first save replaces it.
+        const std::string bad = std::string(mPath.c_str()) + ".bad";
+        if (std::rename(mPath.c_str(), bad.c_str()) == 0)
+            WriteDbg("Prefs: kept the unreadable %s as %s", mPath.c_str(), bad.c_str());
+        else
+            WriteDbg("Prefs: cannot keep %s as %s: %s", mPath.c_str(), bad.c_str(), std::strerror(errno));
+        mKeepOldFile = false;
     }
 
     // With the zero byte that ends the file.

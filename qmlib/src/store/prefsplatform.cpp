@@ -8,7 +8,8 @@
 TPrefs::TPrefs(str keyText, bool save)
     : mSection(nullptr),
       mKeyText(keyText),
-      mSave(save)
+      mSave(save),
+      mKeepOldFile(false)
 {
     char folder[512] = "";
     if (TPlatform* platform = TPlatform::GetInstance())

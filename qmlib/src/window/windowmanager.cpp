@@ -5,6 +5,7 @@
 #include "window/iwindowscript.h"
 #include "base/message.h"
 #include "base/messagelistener.h"
+#include "script/script.h"
 #include "window/modalwindow.h"
 #include "platform/platform.h"
 #include "platform/platformdata.h"
@@ -80,14 +81,21 @@ void TWindowManager::AttachWindowScript(IWindowScript* script)
         platform->AdoptTask(script->GetTask());
 }
 
-void TWindowManager::RunScript(TWindow* parent, const char* file)
+bool TWindowManager::RunScript(TWindow* parent, const char* file)
 {
     QM_ASSERT_AT(mScript, "mScript", __FILE__, __LINE__);
     if (!mScript)
-        return;
+        return false;
     mScript->PushWindow(parent);
-    mScript->RunScript(file);
+    const bool ran = mScript->RunScript(file);
     mScript->PopWindow();
+    return ran;
+}
+
+bool TWindowManager::IsFlowRunning() const
+{
+    TScript* host = mScript ? mScript->GetScriptHost() : nullptr;
+    return host && host->CoroutineActive();
 }
 
 void TWindowManager::AddWindowType(str name, std::intptr_t classId)

@@ -163,21 +163,27 @@ TEST(EventTranslatorTest, ActivationFollowsFocus)
     EXPECT_EQ(data.mActive, 1);
 }
 
-TEST(EventTranslatorTest, EveryWayOfEndingGivesOneQuitRecord)
+TEST(EventTranslatorTest, TheCloseButtonAsksAndEveryOtherWayOfEndingGivesOneQuitRecord)
 {
-    const int orders[][3] = {
-        {TRawEvent::kWindowClose, TRawEvent::kQuit, TRawEvent::kQuit},
-        {TRawEvent::kQuit, TRawEvent::kWindowClose, TRawEvent::kQuit},
+    const int kClose = TEvent::kEventCloseRequest, kQuit = TEvent::kEventQuit;
+    struct Case {
+        std::vector<int> kinds;
+        std::vector<int> types;
     };
-    for (const auto& order : orders) {
+    const Case cases[] = {
+        {{TRawEvent::kWindowClose, TRawEvent::kQuit, TRawEvent::kQuit}, {kClose, kQuit, kIdle}},
+        {{TRawEvent::kQuit, TRawEvent::kWindowClose, TRawEvent::kQuit}, {kQuit, kClose, kIdle}},
+        {{TRawEvent::kWindowClose, TRawEvent::kWindowClose}, {kClose, kClose}},
+    };
+    for (const Case& c : cases) {
         TPlatformData data;
         std::vector<int> types;
-        for (int kind : order) {
+        for (int kind : c.kinds) {
             data.QueueEvent(Plain(kind));
             for (const Rec& r : Drain(data))
                 types.push_back(r.type);
         }
-        EXPECT_EQ(types, (std::vector<int>{TEvent::kEventQuit, kIdle, kIdle}));
+        EXPECT_EQ(types, c.types);
     }
 }
 
@@ -344,18 +350,22 @@ TEST_F(PumpTest, AQuitRequestGivesTheQuitRecordOnce)
 {
     RequestQuit();
     EXPECT_EQ(Next().type, TEvent::kEventQuit);
-    mSource->Event(Plain(TRawEvent::kWindowClose));
+    mSource->Event(Plain(TRawEvent::kQuit));
     EXPECT_EQ(Next().type, TEvent::kEventIdle);
     RequestQuit();
     EXPECT_EQ(Next().type, TEvent::kEventIdle);
 }
 
-TEST_F(PumpTest, TheWindowsCloseButtonEndsThePump)
+TEST_F(PumpTest, TheWindowsCloseButtonGivesACloseRequestEachTime)
 {
     mSource->Event(Plain(TRawEvent::kWindowClose));
-    mSource->Event(Plain(TRawEvent::kQuit));
-    EXPECT_EQ(Next().type, TEvent::kEventQuit);
+    mSource->Event(Plain(TRawEvent::kWindowClose));
+    EXPECT_EQ(Next().type, TEvent::kEventCloseRequest);
+    EXPECT_EQ(Next().type, TEvent::kEventCloseRequest);
     EXPECT_EQ(Next().type, TEvent::kEventIdle);
+    // The quit still comes when asked for after a close request.
+    RequestQuit();
+    EXPECT_EQ(Next().type, TEvent::kEventQuit);
 }
 
 TEST_F(PumpTest, InterruptAndTerminateSignalsEndThePump)
@@ -424,6 +434,7 @@ TEST_F(FullscreenPumpTest, HidingTheWindowInFullScreenPausesTheSoundAndLeavesFul
     EXPECT_EQ(mSound.pauses + mSound.resumes, 0);
 
     mDisplay.fullscreen = true;
+    EXPECT_EQ(Next().type, TEvent::kEventFullscreenChanged);
     mSource->Event(Plain(TRawEvent::kShown));
     Next();
     EXPECT_EQ(mDisplay.swaps, 0);  // shown without having been hidden
@@ -438,6 +449,27 @@ TEST_F(FullscreenPumpTest, HidingTheWindowInFullScreenPausesTheSoundAndLeavesFul
     mSource->Event(Plain(TRawEvent::kShown));
     Next();
     EXPECT_EQ(mDisplay.swaps, 2);
+}
+
+TEST_F(FullscreenPumpTest, EveryChangeOfFullScreenGivesOneRecordBeforeTheQueue)
+{
+    EXPECT_EQ(Next().type, TEvent::kEventIdle);
+    mDisplay.fullscreen = true;
+    mData->mEvents.push_back(TEvent(TEvent::kEventMouseMove, 0, TPoint(1, 2)));
+    const TEvent on = Next();
+    EXPECT_EQ(on.type, TEvent::kEventFullscreenChanged);
+    EXPECT_EQ(on.detail, 1);
+    EXPECT_EQ(Next().type, TEvent::kEventMouseMove);
+    EXPECT_EQ(Next().type, TEvent::kEventIdle);
+
+    mDisplay.fullscreen = false;
+    const TEvent off = Next();
+    EXPECT_EQ(off.type, TEvent::kEventFullscreenChanged);
+    EXPECT_EQ(off.detail, 0);
+    // Out and back in between two calls is no change.
+    mDisplay.fullscreen = true;
+    mDisplay.fullscreen = false;
+    EXPECT_EQ(Next().type, TEvent::kEventIdle);
 }
 
 TEST_F(FullscreenPumpTest, ActivationInFullScreenAsksToHideTheCursorOrTheWindow)

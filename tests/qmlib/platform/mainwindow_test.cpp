@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,66 @@ TEST_F(PlatformTest, OpensTheWindowHeadlessAndClosesIt)
     EXPECT_EQ(gReport.pixel[2], 0);
     EXPECT_GE(gReport.eventsUntilQuit, 1);
     EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+}
+
+// The full-screen records that the pump hands out until it runs idle.
+std::vector<int> FullscreenRecords(TPlatform* platform)
+{
+    std::vector<int> details;
+    TEvent e;
+    for (int i = 0; i < 50; ++i) {
+        platform->GetEvent(&e);
+        if (e.type == TEvent::kEventFullscreenChanged)
+            details.push_back(e.detail);
+    }
+    return details;
+}
+
+struct FullscreenReport {
+    bool opened = false;
+    std::vector<int> start, byProgram, byDesktopOut, byDesktopIn;
+    bool afterOut = true, afterIn = false;
+};
+FullscreenReport gFullscreen;
+
+void SwitchFullscreen(TPlatform* platform, const char*)
+{
+    platform->SetDisplay(800, 600, false);
+    TMainWindow* window = platform->GetMainWindow();
+    gFullscreen.opened = window && window->Exists();
+    if (!gFullscreen.opened)
+        return;
+    gFullscreen.start = FullscreenRecords(platform);
+    platform->SetFullscreen(true);
+    gFullscreen.byProgram = FullscreenRecords(platform);
+    // The desktop takes the window out of full screen and back, past the display.
+    window->SetFullscreen(false);
+    gFullscreen.byDesktopOut = FullscreenRecords(platform);
+    gFullscreen.afterOut = platform->IsFullscreen();
+    window->SetFullscreen(true);
+    gFullscreen.byDesktopIn = FullscreenRecords(platform);
+    gFullscreen.afterIn = platform->IsFullscreen();
+    platform->SetFullscreen(false);
+}
+
+TEST_F(PlatformTest, EverySwitchOfFullScreenGivesOneRecordAlsoWhenTheDesktopMadeIt)
+{
+    delete mPlatform;
+    mPlatform = nullptr;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv(TApplication::EnvironmentName("RESOURCES").c_str(), mScratch.Path().c_str(), 1);
+    char program[] = "game";
+    char* argv[] = {program, nullptr};
+    QuillmoreExec(1, argv, SwitchFullscreen, false);
+    unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
+
+    ASSERT_TRUE(gFullscreen.opened);
+    EXPECT_EQ(gFullscreen.start, std::vector<int>());
+    EXPECT_EQ(gFullscreen.byProgram, std::vector<int>{1});
+    EXPECT_EQ(gFullscreen.byDesktopOut, std::vector<int>{0});
+    EXPECT_FALSE(gFullscreen.afterOut);
+    EXPECT_EQ(gFullscreen.byDesktopIn, std::vector<int>{1});
+    EXPECT_TRUE(gFullscreen.afterIn);
 }
 
 TEST(MainWindowTest, TitlesAreUtf8OrElseLatin1)

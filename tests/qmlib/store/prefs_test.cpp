@@ -206,6 +206,64 @@ TEST_F(PrefsTest, DamagedOrForeignFilesGiveAnEmptyStore)
     EXPECT_LE(plain->GetNumUsers(), 1);
 }
 
+TEST_F(PrefsTest, AFileThatDoesNotLoadIsKeptAsBadBeforeTheFirstSave)
+{
+    SetInstallKey("k");
+    {
+        std::unique_ptr<TPrefs> prefs(Make("a2V5"));
+        prefs->SetStr("name", "Val", 0, true);
+    }
+    const std::string enciphered = ReadFile(PrefsFile());
+    {
+        std::unique_ptr<TPrefs> prefs(Make());
+        prefs->SetStr("name", "Plain", 0, true);
+    }
+    const std::string plainFile = ReadFile(PrefsFile());
+    std::string damaged = enciphered;
+    damaged[damaged.find("data1") + 20] ^= 1;
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"another build's key", enciphered, "b3RoZXIga2V5"},
+        {"damaged", damaged, "a2V5"},
+        {"plain file under a key", plainFile, "a2V5"},
+        {"enciphered file without a key", enciphered, ""},
+        {"not a store at all", std::string("\x01\x02 junk", 7), ""},
+    };
+    const fs::path bad = mData / "prefs.dat.bad";
+    for (const Case& c : cases) {
+        fs::remove(bad);
+        WriteFile(PrefsFile(), c.bytes);
+        std::unique_ptr<TPrefs> prefs(Make(c.key));
+        EXPECT_EQ(0, prefs->GetNumUsers()) << c.what;
+        EXPECT_FALSE(fs::exists(bad)) << c.what << ": loading alone moves nothing";
+        prefs->SetStr("name", "New", 0, true);
+        EXPECT_EQ(c.bytes, ReadFile(bad)) << c.what;
+        // Later saves leave the kept file alone.
+        WriteFile(bad, "kept");
+        prefs->SetStr("name", "Newer", 0, true);
+        EXPECT_EQ("kept", ReadFile(bad)) << c.what;
+        std::unique_ptr<TPrefs> again(Make(c.key));
+        EXPECT_EQ(str("Newer"), again->GetStr("name", "", 0)) << c.what;
+    }
+
+    // A store that loads, and a missing file, keep nothing aside.
+    for (bool present : {true, false}) {
+        fs::remove(bad);
+        if (present)
+            WriteFile(PrefsFile(), enciphered);
+        else
+            fs::remove(PrefsFile());
+        std::unique_ptr<TPrefs> prefs(Make("a2V5"));
+        prefs->SetStr("name", "Again", 1, true);
+        EXPECT_FALSE(fs::exists(bad)) << present;
+    }
+}
+
 TEST_F(PrefsTest, InstallKeySources)
 {
     // Missing install.txt: the absolute path of the resource folder.

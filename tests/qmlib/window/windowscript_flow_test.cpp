@@ -251,6 +251,40 @@ TEST_F(WindowScriptFlowTest, RefusedMessagesAndLuaErrors)
     EXPECT_EQ(G("q"), "1");
 }
 
+TEST_F(WindowScriptFlowTest, TheManagerSaysWhetherAFileRanAndWhetherTheFlowLives)
+{
+    const std::string good = scratch.Write("good.lua", "ranGood = (ranGood or 0) + 1");
+    const std::string bad = scratch.Write("bad.lua", "local x = nil\nx.field = 1");
+    scripttest::LogCapture log;
+    log.Start();
+    const bool missing = mManager->RunScript(mScreen, "scripts/nosuchfile.lua");
+    const std::vector<std::string> lines = log.Stop();
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(Has(lines, "Script not found: scripts/nosuchfile.lua"));
+
+    // Without a flow a file runs as a call of its own.
+    EXPECT_FALSE(mManager->IsFlowRunning());
+    EXPECT_TRUE(mManager->RunScript(mScreen, good.c_str()));
+    EXPECT_FALSE(mManager->RunScript(mScreen, bad.c_str()));
+    EXPECT_FALSE(mManager->IsFlowRunning());
+
+    // In the waiting flow: a good file leaves it waiting, a failing one ends it.
+    StartFlow("while true do WaitForMessage() end");
+    EXPECT_TRUE(mManager->IsFlowRunning());
+    EXPECT_TRUE(mManager->RunScript(mScreen, good.c_str()));
+    EXPECT_EQ(G("ranGood"), "2");
+    EXPECT_TRUE(mManager->IsFlowRunning());
+    mManager->RunScript(mScreen, bad.c_str());
+    EXPECT_FALSE(mManager->IsFlowRunning());
+
+    // A flow that returned is not running either.
+    StartFlow("WaitForMessage()");
+    EXPECT_TRUE(mManager->IsFlowRunning());
+    Post(3, "go");
+    Tick();
+    EXPECT_FALSE(mManager->IsFlowRunning());
+}
+
 TEST_F(WindowScriptFlowTest, ClearModalChildrenOrphansThem)
 {
     ASSERT_EQ(Run("id = PushModal('screen2') MakeDialog{ Window{ name='kid', w=30, h=30 } }"), "");
