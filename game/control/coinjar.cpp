@@ -1,4 +1,4 @@
-#include "coinjar.h"
+#include "control/coinjar.h"
 
 QTYPEIMPL_DC(TCoinJar, TWindow)
 

@@ -1,4 +1,4 @@
-#include "deletewindow.h"
+#include "control/deletewindow.h"
 
 #include "window/window.h"
 

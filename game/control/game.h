@@ -1,7 +1,7 @@
 #ifndef GAME_GAME_H
 #define GAME_GAME_H
 
-#include "upgrades.h"
+#include "control/upgrades.h"
 
 #include "base/str.h"
 #include "window/window.h"

@@ -1,4 +1,4 @@
-#include "levelintro.h"
+#include "control/levelintro.h"
 
 QTYPEIMPL_DC(TLevelIntro, TWindow)
 

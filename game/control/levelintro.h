@@ -1,7 +1,7 @@
 #ifndef GAME_LEVELINTRO_H
 #define GAME_LEVELINTRO_H
 
-#include "settings.h"
+#include "control/settings.h"
 
 #include "base/str.h"
 #include "window/window.h"

@@ -1,4 +1,4 @@
-#include "levellayout.h"
+#include "control/levellayout.h"
 
 TLevelLayout::TLevelLayout()
 {

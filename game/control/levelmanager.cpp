@@ -1,6 +1,6 @@
-#include "levelmanager.h"
+#include "control/levelmanager.h"
 
-#include "settings.h"
+#include "control/settings.h"
 
 TLevelManager::TLevelManager(eLevelMode mode)
     : mMode(mode),

@@ -1,7 +1,7 @@
 #ifndef GAME_LEVELMANAGER_H
 #define GAME_LEVELMANAGER_H
 
-#include "levellayout.h"
+#include "control/levellayout.h"
 
 #include "base/str.h"
 

@@ -1,3 +1,3 @@
-#include "levelover.h"
+#include "control/levelover.h"
 
 QTYPEIMPL_DC(TLevelOver, TWindow)

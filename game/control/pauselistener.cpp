@@ -1,6 +1,6 @@
-#include "pauselistener.h"
+#include "control/pauselistener.h"
 
-#include "game.h"
+#include "control/game.h"
 
 #include "base/message.h"
 #include "window/modalwindow.h"

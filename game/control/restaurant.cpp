@@ -1,4 +1,4 @@
-#include "restaurant.h"
+#include "control/restaurant.h"
 
 TRestaurant::TRestaurant()
     : mExpertEarned(false), mDecorSlot(0), mChairUpgradeLevel(0), mMusicStarts(0), mMusicPaused(false)

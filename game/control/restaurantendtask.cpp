@@ -1,6 +1,6 @@
-#include "restaurantendtask.h"
+#include "control/restaurantendtask.h"
 
-#include "game.h"
+#include "control/game.h"
 
 bool TRestaurantEndTask::DoTask()
 {

@@ -1,4 +1,4 @@
-#include "scoremanager.h"
+#include "control/scoremanager.h"
 
 TScoreManager::TScoreManager() : mScore(0), mLevelStartScore(0), mChecks(0), mPenalties(0), mCoinJar(nullptr) {}
 

@@ -1,4 +1,4 @@
-#include "screenfade.h"
+#include "control/screenfade.h"
 
 QTYPEIMPL_DC(TScreenFade, TWindow)
 

@@ -1,4 +1,4 @@
-#include "tutorial.h"
+#include "control/tutorial.h"
 
 TTutorial::TTutorial() : mRunning(false), mStepAction(eTutorialGroupJoined), mStepKey(-1) {}
 

@@ -1,6 +1,6 @@
-#include "updategametask.h"
+#include "control/updategametask.h"
 
-#include "game.h"
+#include "control/game.h"
 
 TUpdateGameTask::TUpdateGameTask(TGame* game) : TAnimTask(nullptr), mGame(game)
 {

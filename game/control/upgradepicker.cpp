@@ -1,4 +1,4 @@
-#include "upgradepicker.h"
+#include "control/upgradepicker.h"
 
 QTYPEIMPL_DC(TUpgradePicker, TWindow)
 

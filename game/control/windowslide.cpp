@@ -1,4 +1,4 @@
-#include "windowslide.h"
+#include "control/windowslide.h"
 
 #include "sound/sound.h"
 #include "window/window.h"

@@ -1,6 +1,6 @@
-#include "bar.h"
+#include "floor/bar.h"
 
-#include "eatingstation.h"
+#include "floor/eatingstation.h"
 
 TBar::TBar(int, eCustomerColors*, TPoint position) : mPosition(position) {}
 

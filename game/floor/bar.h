@@ -1,7 +1,7 @@
 #ifndef GAME_BAR_H
 #define GAME_BAR_H
 
-#include "customercolors.h"
+#include "floor/customercolors.h"
 
 #include "base/point.h"
 

@@ -1,4 +1,4 @@
-#include "bench.h"
+#include "floor/bench.h"
 
 TBench::TBench() : mPosition(20, 400), mPresent(false), mOccupied(false), mLuxury(false) {}
 

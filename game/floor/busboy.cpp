@@ -1,4 +1,4 @@
-#include "busboy.h"
+#include "floor/busboy.h"
 
 TBusBoy::TBusBoy(TXmlNode*) : mActive(false), mTables(nullptr), mBar(nullptr) {}
 

@@ -1,4 +1,4 @@
-#include "chair.h"
+#include "floor/chair.h"
 
 TChair::TChair(str, TPoint position, eCustomerColors colour, bool flipped, int number)
     : mPosition(position),

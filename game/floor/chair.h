@@ -1,7 +1,7 @@
 #ifndef GAME_CHAIR_H
 #define GAME_CHAIR_H
 
-#include "customercolors.h"
+#include "floor/customercolors.h"
 
 #include "base/point.h"
 #include "base/rect.h"

@@ -1,4 +1,4 @@
-#include "dessertstation.h"
+#include "floor/dessertstation.h"
 
 TDessertStation::TDessertStation()
     : mEnabled(false)

@@ -1,7 +1,7 @@
 #ifndef GAME_DESSERTSTATION_H
 #define GAME_DESSERTSTATION_H
 
-#include "istation.h"
+#include "floor/istation.h"
 
 #include "base/point.h"
 

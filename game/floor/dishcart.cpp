@@ -1,4 +1,4 @@
-#include "dishcart.h"
+#include "floor/dishcart.h"
 
 TDishCart::TDishCart(TPoint pos)
     : mPos(pos), mLoads(0), mStandingSpot(pos)

@@ -1,7 +1,7 @@
 #ifndef GAME_DISHCART_H
 #define GAME_DISHCART_H
 
-#include "istation.h"
+#include "floor/istation.h"
 
 #include "base/point.h"
 

@@ -1,4 +1,4 @@
-#include "drinkserver.h"
+#include "floor/drinkserver.h"
 
 TDrinkServer::TDrinkServer(TXmlNode*) : mActive(false), mTables(nullptr), mBar(nullptr) {}
 

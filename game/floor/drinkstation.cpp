@@ -1,4 +1,4 @@
-#include "drinkstation.h"
+#include "floor/drinkstation.h"
 
 TDrinkStation::TDrinkStation()
     : mEnabled(false), mReady(false), mRefillTimer(0), mRefreshTime(10.0f), mDrinkMood(0)

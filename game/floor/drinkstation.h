@@ -1,7 +1,7 @@
 #ifndef GAME_DRINKSTATION_H
 #define GAME_DRINKSTATION_H
 
-#include "istation.h"
+#include "floor/istation.h"
 
 #include "base/point.h"
 

@@ -1,13 +1,14 @@
-#include "eatingstation.h"
+#include "floor/eatingstation.h"
 
-#include "chair.h"
-#include "foodstation.h"
-#include "noisering.h"
-#include "party.h"
-#include "scoremanager.h"
-#include "settings.h"
-#include "tutorial.h"
-#include "zel.h"
+#include "control/scoremanager.h"
+#include "control/settings.h"
+#include "control/tutorial.h"
+
+#include "floor/chair.h"
+#include "floor/foodstation.h"
+#include "floor/noisering.h"
+#include "floor/party.h"
+#include "floor/zel.h"
 
 #include "anim/animatedtexture.h"
 #include "base/debug.h"

@@ -1,8 +1,8 @@
 #ifndef GAME_EATINGSTATION_H
 #define GAME_EATINGSTATION_H
 
-#include "customercolors.h"
-#include "istation.h"
+#include "floor/customercolors.h"
+#include "floor/istation.h"
 
 #include "anim/animation.h"
 #include "base/point.h"

@@ -1,4 +1,4 @@
-#include "entertainer.h"
+#include "floor/entertainer.h"
 
 TEntertainer::TEntertainer(TXmlNode*)
     : mOn(false), mPermanent(false), mLevel(2), mNoteInterval(5.0f), mConfiguredInterval(5.0f)

@@ -1,4 +1,4 @@
-#include "foodstation.h"
+#include "floor/foodstation.h"
 
 TFoodStation::TFoodStation(float cookTime, float coldTime, TPoint pos)
     : mActive(false),

@@ -1,7 +1,7 @@
 #ifndef GAME_FOODSTATION_H
 #define GAME_FOODSTATION_H
 
-#include "istation.h"
+#include "floor/istation.h"
 
 #include "base/point.h"
 

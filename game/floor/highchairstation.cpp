@@ -1,4 +1,4 @@
-#include "highchairstation.h"
+#include "floor/highchairstation.h"
 
 THighChairStation::THighChairStation()
     : mEnabled(false), mHighChairPatience(1.0f)

@@ -1,7 +1,7 @@
 #ifndef GAME_HIGHCHAIRSTATION_H
 #define GAME_HIGHCHAIRSTATION_H
 
-#include "istation.h"
+#include "floor/istation.h"
 
 #include "base/point.h"
 

@@ -1,3 +1,3 @@
-#include "hostess.h"
+#include "floor/hostess.h"
 
 THostess::THostess(TPodium* podium) : mPodium(podium), mActive(false) {}

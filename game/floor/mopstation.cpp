@@ -1,4 +1,4 @@
-#include "mopstation.h"
+#include "floor/mopstation.h"
 
 TMopStation::TMopStation()
     : mEnabled(false)

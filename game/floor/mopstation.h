@@ -1,7 +1,7 @@
 #ifndef GAME_MOPSTATION_H
 #define GAME_MOPSTATION_H
 
-#include "istation.h"
+#include "floor/istation.h"
 
 #include "base/point.h"
 

@@ -1,4 +1,4 @@
-#include "party.h"
+#include "floor/party.h"
 
 TParty::TParty(int id, int count)
     : mID(id),

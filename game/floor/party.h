@@ -1,7 +1,7 @@
 #ifndef GAME_PARTY_H
 #define GAME_PARTY_H
 
-#include "customercolors.h"
+#include "floor/customercolors.h"
 
 #include "base/point.h"
 

@@ -1,4 +1,4 @@
-#include "phonestation.h"
+#include "floor/phonestation.h"
 
 TPhoneStation::TPhoneStation()
     : mEnabled(false),

@@ -1,7 +1,7 @@
 #ifndef GAME_PHONESTATION_H
 #define GAME_PHONESTATION_H
 
-#include "istation.h"
+#include "floor/istation.h"
 
 #include "base/point.h"
 

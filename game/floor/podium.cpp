@@ -1,4 +1,4 @@
-#include "podium.h"
+#include "floor/podium.h"
 
 TPodium::TPodium()
     : mEnabled(false), mChargeTime(0), mActiveTime(0), mDelayTime(0), mMoodBoost(0), mStandingSpot(210, 525)

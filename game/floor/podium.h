@@ -1,7 +1,7 @@
 #ifndef GAME_PODIUM_H
 #define GAME_PODIUM_H
 
-#include "istation.h"
+#include "floor/istation.h"
 
 #include "base/point.h"
 

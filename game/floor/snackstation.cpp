@@ -1,4 +1,4 @@
-#include "snackstation.h"
+#include "floor/snackstation.h"
 
 TSnackStation::TSnackStation()
     : mEnabled(false)

@@ -1,7 +1,7 @@
 #ifndef GAME_SNACKSTATION_H
 #define GAME_SNACKSTATION_H
 
-#include "istation.h"
+#include "floor/istation.h"
 
 #include "base/point.h"
 

@@ -1,4 +1,4 @@
-#include "table.h"
+#include "floor/table.h"
 
 TTable::TTable(str, int tableNumber, int seats, eCustomerColors*, const TPoint& position)
     : TEatingStation(tableNumber, seats, true, position)

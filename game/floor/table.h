@@ -1,7 +1,7 @@
 #ifndef GAME_TABLE_H
 #define GAME_TABLE_H
 
-#include "eatingstation.h"
+#include "floor/eatingstation.h"
 
 #include "base/str.h"
 

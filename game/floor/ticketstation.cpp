@@ -1,4 +1,4 @@
-#include "ticketstation.h"
+#include "floor/ticketstation.h"
 
 TTicketStation::TTicketStation()
     : mFoodStations(nullptr), mStandingSpot(305, 135)

@@ -1,7 +1,7 @@
 #ifndef GAME_TICKETSTATION_H
 #define GAME_TICKETSTATION_H
 
-#include "istation.h"
+#include "floor/istation.h"
 
 #include "base/point.h"
 

@@ -1,6 +1,6 @@
-#include "zel.h"
+#include "floor/zel.h"
 
-#include "settings.h"
+#include "control/settings.h"
 
 #include "xml/xmlnode.h"
 

@@ -4,19 +4,19 @@
 
 #include "gamefixture.h"
 
-#include "levelmanager.h"
-#include "restaurant.h"
-#include "scoremanager.h"
-#include "tutorial.h"
-#include "upgrades.h"
+#include "control/levelmanager.h"
+#include "control/restaurant.h"
+#include "control/scoremanager.h"
+#include "control/tutorial.h"
+#include "control/upgrades.h"
 
-#include "eatingstation.h"
-#include "party.h"
-#include "table.h"
-#include "zel.h"
+#include "floor/eatingstation.h"
+#include "floor/party.h"
+#include "floor/table.h"
+#include "floor/zel.h"
 
-#include "pauselistener.h"
-#include "windowslide.h"
+#include "control/pauselistener.h"
+#include "control/windowslide.h"
 
 #include "base/clock.h"
 #include "window/text.h"

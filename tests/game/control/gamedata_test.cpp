@@ -4,16 +4,16 @@
 
 #include "gamefixture.h"
 
-#include "coinjar.h"
-#include "levelmanager.h"
-#include "scoremanager.h"
+#include "control/coinjar.h"
+#include "control/levelmanager.h"
+#include "control/scoremanager.h"
 
-#include "dishcart.h"
-#include "entertainer.h"
-#include "foodstation.h"
-#include "party.h"
-#include "table.h"
-#include "zel.h"
+#include "floor/dishcart.h"
+#include "floor/entertainer.h"
+#include "floor/foodstation.h"
+#include "floor/party.h"
+#include "floor/table.h"
+#include "floor/zel.h"
 
 #include "xml/xmlnode.h"
 

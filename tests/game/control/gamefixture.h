@@ -10,11 +10,12 @@
 #include "qmlib/gl/glfixture.h"
 #include "support/manualaudiobackend.h"
 
-#include "coinjar.h"
-#include "game.h"
-#include "gamedata.h"
-#include "screenfade.h"
-#include "settings.h"
+#include "control/coinjar.h"
+#include "control/game.h"
+#include "control/gameregistration.h"
+#include "control/gamedata.h"
+#include "control/screenfade.h"
+#include "control/settings.h"
 
 #include "base/event.h"
 #include "base/message.h"
@@ -56,13 +57,6 @@ inline std::string RepoRoot()
 {
     const std::string here = __FILE__;
     return here.substr(0, here.rfind("/tests/"));
-}
-
-inline void RegisterGameTypes(TWindowManager* manager)
-{
-    manager->AddWindowType("GameWindow", TGame::ClassId());
-    manager->AddWindowType("CoinJar", TCoinJar::ClassId());
-    manager->AddWindowType("ScreenFade", TScreenFade::ClassId());
 }
 
 // Fresh settings on a plain preferences file.
@@ -112,7 +106,7 @@ protected:
 
         mSettings = MakeSettings();
         ASSERT_NE(mSettings, nullptr);
-        RegisterGameTypes(mManager);
+        RegisterGame(mManager);
         ASSERT_TRUE(mScript->RunScript("scripts/flow.lua"));
         ASSERT_TRUE(mScript->CoroutineActive());
     }

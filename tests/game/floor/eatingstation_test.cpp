@@ -4,14 +4,15 @@
 
 #include "qmlib/gl/glfixture.h"
 
-#include "chair.h"
-#include "eatingstation.h"
-#include "foodstation.h"
-#include "noisering.h"
-#include "party.h"
-#include "scoremanager.h"
-#include "tutorial.h"
-#include "zel.h"
+#include "control/scoremanager.h"
+#include "control/tutorial.h"
+
+#include "floor/chair.h"
+#include "floor/eatingstation.h"
+#include "floor/foodstation.h"
+#include "floor/noisering.h"
+#include "floor/party.h"
+#include "floor/zel.h"
 
 #include <cstdlib>
 #include <list>
