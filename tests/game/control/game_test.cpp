@@ -420,14 +420,9 @@ INSTANTIATE_TEST_SUITE_P(CafeAndBonus, RestaurantEndTest, ::testing::Values(0, 5
 
 // ---- script functions and dialogs ----
 
-TEST_F(GameFlowTest, MissingDialogsLeaveTheFlowGoing)
+TEST_F(GameFlowTest, ALevelOverWithoutItsPanel)
 {
-    ASSERT_EQ(std::remove((mRoot + "/scripts/careerupgrade.lua").c_str()), 0);
-    // The bundled level-over screen, in a folder of its own without its panel.
-    FILE* f = std::fopen((mRoot + "/scripts/levelover.lua").c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("MakeDialog { Window { name = \"leveloverwin\", x = 0, y = 0, w = 800, h = 600 } }\n", f);
-    std::fclose(f);
+    WriteScript("levelover.lua", "MakeDialog { Window { name = \"leveloverwin\", x = 0, y = 0, w = 800, h = 600 } }\n");
     OpenGame();
     StartPlaying();
     ASSERT_GT(TurnsUntil([&] { return State() == TGame::kLevelOver; }), 0);
@@ -443,6 +438,45 @@ TEST_F(GameFlowTest, MissingDialogsLeaveTheFlowGoing)
     ASSERT_EQ(Lua("RestartLevel()"), "");
     EXPECT_EQ(State(), TGame::kLeaving);
     EXPECT_EQ(TopName(), str("scripts/game.lua"));
+}
+
+TEST_F(GameFlowTest, MissingDialogsAreLoggedAndSkipped)
+{
+    RemoveScript("levelintro.lua");
+    RemoveScript("levelover.lua");
+    RemoveScript("pause.lua");
+    testing::internal::CaptureStderr();
+    OpenGame();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("scripts/levelintro.lua"), std::string::npos) << log;
+    // No introduction: no pause, and the next tick brightens.
+    EXPECT_EQ(TopName(), str("scripts/game.lua"));
+    EXPECT_FALSE(mSettings->GetGameClock()->IsPaused());
+    Turn();
+    EXPECT_EQ(State(), TGame::kBrightening);
+    ASSERT_GT(TurnsUntil([&] { return State() == TGame::kPlaying; }), 0);
+
+    // No pause screen: nothing opens and the game goes on.
+    mManager->PostWindowMessage(new TMessage(TMessage::kPauseGame, "", nullptr));
+    Turn();
+    EXPECT_EQ(TopName(), str("scripts/game.lua"));
+    EXPECT_FALSE(mSettings->GetGameClock()->IsPaused());
+
+    // No level over: state 8 over the game screen.
+    ASSERT_GT(TurnsUntil([&] { return State() == TGame::kLevelOver; }), 0);
+    EXPECT_EQ(TopName(), str("scripts/game.lua"));
+    EXPECT_NEAR(Fade(), 0.5f, 1e-4);
+}
+
+TEST_F(GameFlowTest, AGameScreenWithoutAFadeHasNoFades)
+{
+    WriteScript("game.lua", "MakeDialog { GameWindow { name = \"gamewindow\", x = 0, y = 0, w = 800, h = 600 } }\n");
+    TGame* game = OpenGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetScreenFade(), nullptr);
+    EXPECT_EQ(game->GetGameData()->mCoinJar, nullptr);
+    StartPlaying();
+    ASSERT_GT(TurnsUntil([&] { return State() == TGame::kLevelOver; }), 0);
 }
 
 TEST_F(GameFlowTest, TheScriptFunctionsReachTheLatestWindow)

@@ -2,10 +2,11 @@
 #define GAME_TESTS_GAMEFIXTURE_H
 
 // The game's screens on the headless GL platform: the real window manager,
-// window script and string table, the game's settings and window types, a
-// waiting screen flow, and a resource folder whose "scripts" holds stand-in
-// menu, comic, map and upgrade screens in front of the bundled assets. The
-// platform timer moves only when a test turns the main loop (16 ms a turn).
+// window script and string table, the game's settings and registrations, a
+// waiting screen flow, and a resource folder of the bundled assets whose
+// "scripts" folder holds stand-in menu, comic, map and upgrade screens in
+// front of them. The platform timer moves only when a test turns the main
+// loop (16 ms a turn).
 
 #include "qmlib/gl/glfixture.h"
 #include "support/manualaudiobackend.h"
@@ -78,11 +79,15 @@ protected:
         char cwd[PATH_MAX];
         mOldCwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
         mRoot = mFolder.Path("res");
+        // The bundled assets, each entry linked, the scripts one by one so
+        // that a test can take one away; the stand-ins come first.
+        const std::string assets = RepoRoot() + "/assets";
         const std::string fixture = RepoRoot() + "/tests/fixtures/gameflow/scripts";
-        ASSERT_EQ(std::system(("mkdir -p '" + mRoot + "/scripts' && ln -s '" + RepoRoot() + "/assets' '" + mRoot +
-                               "/assets' && cp '" + fixture + "'/*.lua '" + mRoot + "/scripts/'")
-                                  .c_str()),
-                  0);
+        const std::string make = "mkdir -p '" + mRoot + "/scripts' '" + mRoot + "/assets/scripts' && cd '" + mRoot +
+                                 "' && for e in '" + assets + "'/*; do [ \"$(basename \"$e\")\" = scripts ] || ln -s \"$e\" " +
+                                 "assets/; done && ln -s '" + assets + "'/scripts/*.lua assets/scripts/ && cp '" +
+                                 fixture + "'/*.lua scripts/";
+        ASSERT_EQ(std::system(make.c_str()), 0);
         ASSERT_EQ(chdir(mRoot.c_str()), 0);
         std::srand(1);
         Now() = 1000;
@@ -200,6 +205,15 @@ protected:
     {
         std::shared_ptr<TSound> sound = TSound::Get(file, true, TSound::kSoundTypeEffects);
         return sound ? sound->InstanceCount() : -1;
+    }
+    // Takes a bundled script away, or writes one of the test's own.
+    void RemoveScript(const char* name) { ASSERT_EQ(std::remove((mRoot + "/assets/scripts/" + name).c_str()), 0); }
+    void WriteScript(const char* name, const char* text)
+    {
+        FILE* f = std::fopen((mRoot + "/scripts/" + name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
     }
     TWindow* Find(const char* name) { return mScreen->GetChildWindow(name, -1); }
     // Clicks the named button of the top modal window.
