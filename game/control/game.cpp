@@ -281,7 +281,12 @@ TModalWindow* TGame::OpenDialog(const char* script)
     TModalWindow* modal = new TModalWindow;
     manager->PushModal(modal);
     modal->SetName(script);
-    manager->RunScript(modal, script);
+    if (!manager->RunScript(modal, script)) {
+        // It failed (and said so): as if it were missing.
+        if (manager->GetTopModalWindow() == modal)
+            manager->PopModal();
+        return nullptr;
+    }
     return modal;
 }
 

@@ -117,7 +117,7 @@ private:
     void LeaveArriving();
     void SlideOutLevelOver();
     // Pushes a modal window named after the script and runs the script in
-    // it; null (logged) when the script is missing.
+    // it; null (logged) when the script is missing or fails.
     TModalWindow* OpenDialog(const char* script);
     // Slides the panel in over its modal window, or pops that window when
     // the panel is missing; true when it slides.
