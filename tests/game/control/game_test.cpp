@@ -2,7 +2,7 @@
 // their fades and dialogs, closing time, pause, the end of a restaurant,
 // game over, skipping the tutorial and the script functions' life.
 
-#include "gamefixture.h"
+#include "gameflowfixture.h"
 
 #include "control/levelmanager.h"
 #include "control/restaurant.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using gametest::GameTest;
+using gameflowtest::GameTest;
 
 class GameFlowTest : public GameTest {
 protected:

@@ -2,7 +2,7 @@
 // the keys of the global configuration, the stations per mode, the level
 // set-up and the upgrade hooks.
 
-#include "gamefixture.h"
+#include "gameflowfixture.h"
 
 #include "control/coinjar.h"
 #include "control/levelmanager.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using gametest::GameTest;
+using gameflowtest::GameTest;
 
 class GameDataTest : public GameTest {
 protected:
@@ -255,7 +255,7 @@ TEST_F(GameDataTest, ModeChoosesTheLevelManagerAndTheTutorial)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TSettings::DeleteSettings();
-        mSettings = gametest::MakeSettings();
+        mSettings = gameflowtest::MakeSettings();
         if (c.played)
             mSettings->PlayedEndlessTutorial();
         std::unique_ptr<TGameData> d = Make(c.mode, c.restaurant, c.level);

@@ -1,284 +1,298 @@
 #ifndef GAME_TESTS_GAMEFIXTURE_H
 #define GAME_TESTS_GAMEFIXTURE_H
 
-// The game's screens on the headless GL platform: the real window manager,
-// window script and string table, the game's settings and registrations, a
-// waiting screen flow, and a resource folder of the bundled assets whose
-// "scripts" folder holds stand-in menu, comic, map and upgrade screens in
-// front of them. The platform timer moves only when a test turns the main
-// loop (16 ms a turn).
+// The game's start function on the engine's real entry, headless: a resource
+// folder made of the game's own assets with chosen files replaced, a scratch
+// user data folder, and a driver that runs in the event pump's idle steps,
+// waits for what the game shows, reads the frame back and injects input.
 
-#include "qmlib/gl/glfixture.h"
-#include "support/manualaudiobackend.h"
+#include "settingsfixture.h"
 
-#include "control/coinjar.h"
-#include "control/game.h"
-#include "control/gameregistration.h"
-#include "control/gamedata.h"
-#include "control/screenfade.h"
-#include "control/settings.h"
+#include "control/main.h"
 
 #include "base/event.h"
 #include "base/message.h"
-#include "base/tasklist.h"
-#include "sound/sound.h"
-#include "sound/soundmanager.h"
-#include "store/stringtable.h"
-#include "window/button.h"
+#include "base/messagelistener.h"
+#include "base/task.h"
+#include "gl/gldisplayhandler.h"
+#include "platform/rawevent.h"
 #include "window/modalwindow.h"
 #include "window/screen.h"
-#include "window/windowmanager.h"
-#include "window/windowscript.h"
+#include "window/text.h"
 
-#include "lauxlib.h"
-#include "lua.h"
-
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <string>
-#include <unistd.h>
-#include <vector>
+#include <optional>
+#include <set>
 
 namespace gametest {
 
-inline uint32_t& Now()
-{
-    static uint32_t now = 1000;
-    return now;
-}
+namespace fs = std::filesystem;
 
-inline uint32_t FakeTimer()
-{
-    return Now();
-}
+// The game's assets as a resource folder of its own: every entry linked,
+// except the files given, which are written (or, without text, left out).
+class TResourceFolder {
+public:
+    using TFiles = std::map<std::string, std::optional<std::string>>;
 
-inline std::string RepoRoot()
-{
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind("/tests/"));
-}
-
-// Fresh settings on a plain preferences file.
-inline TSettings* MakeSettings()
-{
-    char folder[512];
-    TPlatform::GetInstance()->GetDataDirectory(folder, false);
-    std::remove((std::string(folder) + "/prefs.dat").c_str());
-    return TSettings::CreateSettings("");
-}
-
-class GameTest : public gltest::GLTest {
-protected:
-    void SetUp() override
+    explicit TResourceFolder(const TFiles& files = TFiles())
     {
-        GLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        char cwd[PATH_MAX];
-        mOldCwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
-        mRoot = mFolder.Path("res");
-        // The bundled assets, each entry linked, the scripts one by one so
-        // that a test can take one away; the stand-ins come first.
-        const std::string assets = RepoRoot() + "/assets";
-        const std::string fixture = RepoRoot() + "/tests/fixtures/gameflow/scripts";
-        const std::string make = "mkdir -p '" + mRoot + "/scripts' '" + mRoot + "/assets/scripts' && cd '" + mRoot +
-                                 "' && for e in '" + assets + "'/*; do [ \"$(basename \"$e\")\" = scripts ] || ln -s \"$e\" " +
-                                 "assets/; done && ln -s '" + assets + "'/scripts/*.lua assets/scripts/ && cp '" +
-                                 fixture + "'/*.lua scripts/";
-        ASSERT_EQ(std::system(make.c_str()), 0);
-        ASSERT_EQ(chdir(mRoot.c_str()), 0);
-        std::srand(1);
-        Now() = 1000;
-        TPlatform::SetTimerSource(&FakeTimer);
-
-        mData = mPlatform->GetPlatformData();
-        ASSERT_EQ(mData->mWindowManager, nullptr);
-        ASSERT_EQ(mData->mSoundManager, nullptr);
-        mSound = new TSoundManager(new TManualAudioBackend(44100));
-        ASSERT_TRUE(mSound->Init());
-        mData->mSoundManager = mSound;
-        mManager = new TWindowManager;
-        mData->mWindowManager = mManager;
-        mScreen = new TScreen;
-        mManager->SetScreen(mScreen);
-        ASSERT_TRUE(mPlatform->GetStringTable()->LoadStringTable("assets/strings.xml"));
-        mScript = new TWindowScript(nullptr);
-        mManager->AttachWindowScript(mScript);
-        mManager->EnableStringTable(true);
-        L = mScript->GetState();
-
-        mSettings = MakeSettings();
-        ASSERT_NE(mSettings, nullptr);
-        RegisterGame(mManager);
-        ASSERT_TRUE(mScript->RunScript("scripts/flow.lua"));
-        ASSERT_TRUE(mScript->CoroutineActive());
+        char pattern[] = "/tmp/fhgameXXXXXX";
+        const char* made = mkdtemp(pattern);
+        mRoot = made ? made : "";
+        const fs::path source = QM_SOURCE_ASSETS;
+        const fs::path assets = mRoot / "res/assets";
+        // Folders that hold a replaced file are made here, entry by entry.
+        std::set<fs::path> own;
+        for (const auto& f : files)
+            for (fs::path p = fs::path(f.first).parent_path(); !p.empty(); p = p.parent_path())
+                own.insert(p);
+        Mirror(source, assets, fs::path(), own, files);
+        for (const auto& f : files)
+            if (f.second)
+                settingstest::WriteText(assets / f.first, *f.second);
     }
-    void TearDown() override
+    ~TResourceFolder()
     {
-        if (mManager) {
-            delete mManager;
-            mData->mWindowManager = nullptr;
+        std::error_code ec;
+        fs::remove_all(mRoot, ec);
+    }
+    fs::path Resources() const { return mRoot / "res"; }
+    fs::path DataHome() const { return mRoot / "data"; }
+    fs::path UserData() const { return mRoot / "data/fernhollow"; }
+    std::string PlayLog() const { return settingstest::ReadText(UserData() / "metrics.txt"); }
+
+    // The game's string table with the play log switched on.
+    static std::string StringsWithPlayLog()
+    {
+        std::string text = settingstest::ReadText(fs::path(QM_SOURCE_ASSETS) / "strings.xml");
+        const std::string off = "<Data>metrics</Data></Cell><Cell><Data>0</Data>";
+        const size_t at = text.find(off);
+        if (at != std::string::npos)
+            text.replace(at, off.size(), "<Data>metrics</Data></Cell><Cell><Data>1</Data>");
+        return text;
+    }
+
+private:
+    static void Mirror(const fs::path& from, const fs::path& to, const fs::path& rel, const std::set<fs::path>& own,
+                       const TFiles& files)
+    {
+        fs::create_directories(to);
+        for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+            const fs::path name = rel / e.path().filename();
+            if (files.count(name.string()))
+                continue;
+            if (own.count(name))
+                Mirror(e.path(), to / e.path().filename(), name, own, files);
+            else
+                fs::create_symlink(e.path(), to / e.path().filename());
         }
-        if (mScript) {
-            mPlatform->OrphanTask(mScript);
-            delete mScript;
-        }
-        TSettings::DeleteSettings();
-        if (mSound) {
-            mData->mSoundManager = nullptr;
-            delete mSound;
-        }
-        TPlatform::SetTimerSource(nullptr);
-        if (mPlatform)
-            mPlatform->GetStringTable()->LoadStringTable("no such table");
-        if (!mOldCwd.empty() && chdir(mOldCwd.c_str()) != 0)
-            ADD_FAILURE() << "cannot go back to " << mOldCwd;
-        GLTest::TearDown();
     }
 
-    // Opens the game screen as the flow would: a modal named after the
-    // script, the script run in it.
-    TGame* OpenGame()
+    fs::path mRoot;
+};
+
+// One run of the game. Steps run in order, one check per idle step; a step
+// that is not done within its time (real milliseconds) fails the run and
+// asks the program to quit.
+class TGameRun {
+public:
+    using TCheck = std::function<bool()>;
+
+    explicit TGameRun(const TResourceFolder& folder) : mFolder(folder) {}
+
+    void Step(const std::string& what, TCheck check, uint32_t timeoutMs = 15000)
     {
-        TModalWindow* modal = new TModalWindow;
-        mManager->PushModal(modal);
-        modal->SetName("scripts/game.lua");
-        mManager->RunScript(modal, "scripts/game.lua");
-        mGameModal = modal;
-        return Game();
+        mSteps.push_back({what, std::move(check), timeoutMs});
     }
-    TGame* Game() { return TWindow::GetCast<TGame>(mScreen->GetChildWindow("gamewindow", -1)); }
-    TGameData* Data() { return Game() ? Game()->GetGameData() : nullptr; }
-    int State() { return Data() ? Data()->mGameState : -1; }
-    float Fade() { return Game() && Game()->GetScreenFade() ? Game()->GetScreenFade()->GetFade() : -1; }
-    str TopName()
+    // A step that only waits for the given real time.
+    void Wait(const std::string& what, uint32_t ms)
     {
-        TWindow* top = mManager->GetTopModalWindow();
-        return top ? top->GetName() : str("(none)");
+        auto until = std::make_shared<uint32_t>(0);
+        Step(what, [until, ms] {
+            if (*until == 0)
+                *until = TPlatform::Timer() + ms;
+            return TPlatform::Timer() >= *until;
+        }, ms + 15000);
     }
-    int ModalsNamed(const char* name)
+
+    // Runs the game to its end; true when the start function returned.
+    void Run()
     {
-        int n = 0;
-        for (TModalWindow* m : mManager->GetModalStack())
-            n += m->GetName() == str(name);
-        return n;
+        const std::string oldCwd = fs::current_path().string();
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("XDG_DATA_HOME", mFolder.DataHome().c_str(), 1);
+        TApplication::Set("fernhollow", QM_APP_VERSION);
+        setenv(TApplication::EnvironmentName("RESOURCES").c_str(), mFolder.Resources().c_str(), 1);
+        gAllowQuitConfirm = false;
+        gInQuitCofirm = false;
+        sRun = this;
+        testing::internal::CaptureStderr();
+        char program[] = "fernhollow";
+        char* argv[] = {program, nullptr};
+        QuillmoreExec(1, argv, &TGameRun::Start, false);
+        mLog = settingstest::Lines(testing::internal::GetCapturedStderr());
+        sRun = nullptr;
+        unsetenv(TApplication::EnvironmentName("RESOURCES").c_str());
+        unsetenv("XDG_DATA_HOME");
+        std::error_code ec;
+        fs::current_path(oldCwd, ec);
     }
-    void Send(int type, int x, int y, int detail = 0)
+
+    // After the run.
+    bool Returned() const { return mReturned; }
+    const std::string& Failure() const { return mFailure; }
+    size_t StepsDone() const { return mNext; }
+    const std::vector<std::string>& Log() const { return mLog; }
+    bool Logged(const std::string& part) const { return settingstest::HasLine(mLog, part); }
+
+    // ---- during the run ----
+    static TPlatform* Platform() { return TPlatform::GetInstance(); }
+    static TWindowManager* Manager() { return TWindowManager::GetInstance(); }
+    static TWindow* Top() { return Manager()->GetTopModalWindow(); }
+    static size_t Modals() { return Manager()->GetModalStack().size(); }
+    // A window anywhere on the screen.
+    static TWindow* Find(const char* name)
     {
-        TEvent e(type, detail, TPoint(x, y), 0);
-        mManager->HandleEvent(&e);
+        TWindow* screen = Manager()->GetScreen();
+        return screen ? screen->GetChildWindow(name, -1) : nullptr;
     }
-    // One main-loop turn: time moves on, the platform's tasks run (the
-    // script among them), then a tick.
-    void Turn(uint32_t ms = 16)
+    static std::string TextOf(const char* name)
     {
-        Now() += ms;
-        mPlatform->GetTaskList()->DoAll(TTask::kTaskContextUpdate);
-        Send(TEvent::kEventIdle, 0, 0);
+        TText* text = TWindow::GetCast<TText>(Find(name));
+        return text ? text->GetText().c_str() : "<none>";
     }
-    // Turns until the condition holds; the number of turns, or -1 after max.
-    int TurnsUntil(const std::function<bool()>& done, int max = 2000)
+    // A platform event, translated as the system's own would be.
+    static void Raw(int kind)
     {
-        for (int i = 1; i <= max; ++i) {
-            Turn();
-            if (done())
-                return i;
-        }
-        return -1;
+        TRawEvent e;
+        e.kind = kind;
+        Platform()->GetPlatformData()->QueueEvent(e);
     }
-    // The turns a timer of 16 ms steps needs to pass the threshold.
-    static int StepsPast(float threshold)
+    // Records handed out after everything already queued.
+    static void Inject(const TEvent& e)
     {
-        float t = 0;
-        int n = 0;
-        while (!(t > threshold)) {
-            t += 16 / 1000.0f;
-            ++n;
-        }
-        return n;
+        std::vector<TEvent>& queue = Platform()->GetPlatformData()->mEvents;
+        queue.insert(queue.begin(), e);
     }
-    // Play instances of a sound effect started so far (the manual backend
-    // never ends them).
-    static int Plays(const char* file)
+    static void ClickAt(int x, int y)
     {
-        std::shared_ptr<TSound> sound = TSound::Get(file, true, TSound::kSoundTypeEffects);
-        return sound ? sound->InstanceCount() : -1;
+        Inject(TEvent(TEvent::kEventMouseMove, 0, TPoint(x, y)));
+        Inject(TEvent(TEvent::kEventMouseDown, 0, TPoint(x, y)));
+        Inject(TEvent(TEvent::kEventMouseUp, 0, TPoint(x, y)));
     }
-    // Takes a bundled script away, or writes one of the test's own.
-    void RemoveScript(const char* name) { ASSERT_EQ(std::remove((mRoot + "/assets/scripts/" + name).c_str()), 0); }
-    void WriteScript(const char* name, const char* text)
+    static bool Click(const char* name)
     {
-        FILE* f = std::fopen((mRoot + "/scripts/" + name).c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs(text, f);
-        std::fclose(f);
-    }
-    TWindow* Find(const char* name) { return mScreen->GetChildWindow(name, -1); }
-    // Clicks the named button of the top modal window.
-    bool Click(const char* name)
-    {
-        TWindow* top = mManager->GetTopModalWindow();
-        TWindow* w = top ? top->GetChildWindow(name, -1) : nullptr;
-        if (!w || !w->IsVisible())
+        TWindow* w = Find(name);
+        if (!w)
             return false;
         TRect r;
         w->GetWindowRect(&r);
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        Send(TEvent::kEventMouseMove, x, y);
-        Send(TEvent::kEventMouseDown, x, y);
-        Send(TEvent::kEventMouseUp, x, y);
+        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         return true;
     }
-    // Runs Lua text; the error text, empty on success.
-    std::string Lua(const std::string& text)
+    // The last shown frame, 0xAARRGGBB, rows top first.
+    static std::vector<uint32_t> Frame()
     {
-        const int top = lua_gettop(L);
-        std::string error;
-        if (luaL_loadbuffer(L, text.c_str(), text.size(), "test") != 0 || lua_pcall(L, 0, 0, 0) != 0)
-            error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "error";
-        lua_settop(L, top);
-        return error;
+        std::vector<uint32_t> pixels;
+        TGLDisplayHandler::GetInstance()->ReadPixels(TRect(0, 0, 800, 600), &pixels, TGLDisplayHandler::kFrameShown);
+        return pixels;
     }
-    double LuaNumber(const char* name)
+    static size_t Colours(const std::vector<uint32_t>& pixels)
     {
-        lua_pushstring(L, name);
-        lua_gettable(L, LUA_GLOBALSINDEX);
-        const double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1;
-        lua_pop(L, 1);
-        return v;
-    }
-    // Closes the introduction with "letsplay" once it has slid in; the turns
-    // this took.
-    int PlayIntro()
-    {
-        const int turns = TurnsUntil([this] {
-            TWindow* b = Find("letsplay");
-            return b && b->IsVisible();
-        });
-        if (turns < 0 || !Click("letsplay"))
-            return -1;
-        return turns;
-    }
-    // From the introduction to play: "letsplay", then the brightening.
-    void StartPlaying()
-    {
-        ASSERT_GE(PlayIntro(), 0);
-        ASSERT_GT(TurnsUntil([this] { return State() == TGame::kPlaying; }), 0);
+        std::set<uint32_t> seen;
+        for (uint32_t p : pixels) {
+            seen.insert(p | 0xFF000000u);
+            if (seen.size() > 1000)
+                break;
+        }
+        return seen.size();
     }
 
-    std::string mOldCwd;
-    std::string mRoot;
-    TPlatformData* mData = nullptr;
-    TWindowManager* mManager = nullptr;
-    TScreen* mScreen = nullptr;
-    TWindowScript* mScript = nullptr;
-    TModalWindow* mGameModal = nullptr;
-    TSettings* mSettings = nullptr;
-    TSoundManager* mSound = nullptr;
-    lua_State* L = nullptr;
+private:
+    struct TStepEntry {
+        std::string what;
+        TCheck check;
+        uint32_t timeoutMs;
+    };
+
+    // Runs the steps from the platform's task list.
+    class TDriver : public TTask {
+    public:
+        explicit TDriver(TGameRun* run) : mRun(run) {}
+        bool DoTask() override
+        {
+            mRun->Advance();
+            return true;
+        }
+
+    private:
+        TGameRun* mRun;
+    };
+
+    static void Start(TPlatform* platform, const char* commandLine)
+    {
+        platform->AdoptTask(new TDriver(sRun));
+        Main(platform, commandLine);
+        sRun->mReturned = true;
+    }
+
+    void Advance()
+    {
+        const uint32_t now = TPlatform::Timer();
+        if (mStepStart == 0)
+            mStepStart = now;
+        if (mNext < mSteps.size()) {
+            TStepEntry& step = mSteps[mNext];
+            if (step.check()) {
+                ++mNext;
+                mStepStart = now;
+            } else if (now - mStepStart > step.timeoutMs) {
+                mFailure = "timed out: " + step.what;
+                mNext = mSteps.size();
+                RequestQuit();
+            }
+        } else if (mFailure.empty() && now - mStepStart > 20000) {
+            mFailure = "the game did not end after the last step";
+            RequestQuit();
+        }
+    }
+
+    const TResourceFolder& mFolder;
+    std::vector<TStepEntry> mSteps;
+    size_t mNext = 0;
+    uint32_t mStepStart = 0;
+    bool mReturned = false;
+    std::string mFailure;
+    std::vector<std::string> mLog;
+
+    static inline TGameRun* sRun = nullptr;
 };
+
+// Counts the messages of a type that pass the manager's listeners.
+class TMessageCounter : public TMessageListener {
+public:
+    TMessageCounter(int type, int* count) : mType(type), mCount(count) {}
+    bool OnMessage(TMessage* message) override
+    {
+        if (message->GetType() == mType)
+            ++*mCount;
+        return false;
+    }
+
+private:
+    int mType;
+    int* mCount;
+};
+
+// The summary lines of a play log.
+inline int SummaryLines(const std::string& log)
+{
+    int n = 0;
+    for (const std::string& line : settingstest::Lines(log))
+        n += line.rfind("SessionData, ", 0) == 0;
+    return n;
+}
 
 } // namespace gametest
 
