@@ -123,8 +123,10 @@ void Main(TPlatform* platform, const char*)
         if (event.type == TEvent::kEventCloseRequest && !gInQuitCofirm) {
             // Before the scripts allow the confirmation a close request ends
             // the program, through the normal shut-down.
-            if (!gAllowQuitConfirm || !manager)
+            if (!gAllowQuitConfirm || !manager) {
+                WriteDbg("Close request: quitting");
                 break;
+            }
             if (!ConfirmClose(manager))
                 break;
         }

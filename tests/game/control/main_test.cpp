@@ -287,79 +287,96 @@ TEST(GameStart, ScriptsFindEveryRegisteredNameAndTheSettingsFunctions)
     EXPECT_EQ(missing, std::vector<std::string>());
 }
 
-TEST(GameStart, AnUnregisteredNameIsALuaErrorWithItsPlaceAndTheGameStillQuitsNormally)
+// One run of the game per case: every test process starts the engine once.
+struct TUnregisteredCase {
+    const char* what;
+    const char* mainloop;
+    const char* name;
+    const char* place;
+};
+const TUnregisteredCase kUnregisteredCases[] = {
+    {"a window type at the start", "return function()\nAllowQuitCofirm( true )\nGameWindow { name = 'game' }\nend\n",
+     "GameWindow", "mainloop.lua:3:"},
+    {"a function in the flow", "return function()\nAllowQuitCofirm( true )\nWaitForMessage( 10 )\nPauseGame( true )\nend\n",
+     "PauseGame", "mainloop.lua:4:"},
+};
+
+void PrintTo(const TUnregisteredCase& c, std::ostream* out)
 {
-    struct Case {
-        const char* what;
-        const char* mainloop;
-        const char* name;
-        const char* place;
-    };
-    const Case cases[] = {
-        {"a window type at the start", "return function()\nAllowQuitCofirm( true )\nGameWindow { name = 'game' }\nend\n",
-         "GameWindow", "mainloop.lua:3:"},
-        {"a function in the flow",
-         "return function()\nAllowQuitCofirm( true )\nWaitForMessage( 10 )\nPauseGame( true )\nend\n", "PauseGame",
-         "mainloop.lua:4:"},
-    };
-    for (const Case& c : cases) {
-        TResourceFolder folder(
-            {{"strings.xml", TResourceFolder::StringsWithPlayLog()}, {"scripts/mainloop.lua", std::string(c.mainloop)}});
-        TGameRun run(folder);
-        run.Wait("the error", 300);
-        run.Step("close", [] {
-            TGameRun::Raw(TRawEvent::kWindowClose);
-            return true;
-        });
-        run.Run();
-        EXPECT_EQ(run.Failure(), "") << c.what;
-        EXPECT_TRUE(run.Returned()) << c.what;
-        bool named = false;
-        for (const std::string& line : run.Log())
-            named |= line.find("error") != std::string::npos && line.find(c.name) != std::string::npos &&
-                     line.find(c.place) != std::string::npos;
-        EXPECT_TRUE(named) << c.what;
-        EXPECT_TRUE(run.Logged("Close request while no screen flow runs")) << c.what;
-        ExpectOneSummaryAtTheEnd(folder);
-    }
+    *out << c.what;
 }
 
-TEST(GameStart, ACloseRequestWhoseQuestionCannotOpenEndsTheGameNormally)
+class GameStartUnregistered : public ::testing::TestWithParam<TUnregisteredCase> {};
+
+TEST_P(GameStartUnregistered, IsALuaErrorWithItsPlaceAndTheGameStillQuitsNormally)
 {
-    struct Case {
-        const char* what;
-        std::optional<std::string> closeconfirm;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"missing", std::nullopt, "did not run"},
-        {"failing", std::string("PushModal( 'scripts/closeconfirm.lua' )\nInQuitCofirm( true )\nlocal x = nil\nx.y = 1\n"),
-         "the screen flow ended"},
-        {"not Lua", std::string("this is not Lua"), "did not run"},
-    };
-    for (const Case& c : cases) {
-        TResourceFolder folder(
-            {{"strings.xml", TResourceFolder::StringsWithPlayLog()}, {"scripts/closeconfirm.lua", c.closeconfirm}});
-        TGameRun run(folder);
-        run.Step("the splash", [] {
-            if (!TGameRun::Find("splashtitle"))
-                return false;
-            TGameRun::ClickAt(400, 300);
-            return true;
-        });
-        run.Step("the menu", [] {
-            if (!TGameRun::Find("menutitle") || !gAllowQuitConfirm)
-                return false;
-            TGameRun::Raw(TRawEvent::kWindowClose);
-            return true;
-        });
-        run.Run();
-        EXPECT_EQ(run.Failure(), "") << c.what;
-        EXPECT_TRUE(run.Returned()) << c.what;
-        EXPECT_TRUE(run.Logged(c.logged)) << c.what;
-        ExpectOneSummaryAtTheEnd(folder);
-    }
+    const TUnregisteredCase& c = GetParam();
+    TResourceFolder folder(
+        {{"strings.xml", TResourceFolder::StringsWithPlayLog()}, {"scripts/mainloop.lua", std::string(c.mainloop)}});
+    TGameRun run(folder);
+    run.Wait("the error", 300);
+    run.Step("close", [] {
+        TGameRun::Raw(TRawEvent::kWindowClose);
+        return true;
+    });
+    run.Run();
+    EXPECT_EQ(run.Failure(), "") << c.what;
+    EXPECT_TRUE(run.Returned()) << c.what;
+    bool named = false;
+    for (const std::string& line : run.Log())
+        named |= line.find("error") != std::string::npos && line.find(c.name) != std::string::npos &&
+                 line.find(c.place) != std::string::npos;
+    EXPECT_TRUE(named) << c.what;
+    EXPECT_TRUE(run.Logged("Close request while no screen flow runs")) << c.what;
+    ExpectOneSummaryAtTheEnd(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, GameStartUnregistered, ::testing::ValuesIn(kUnregisteredCases));
+
+struct TQuestionCase {
+    const char* what;
+    std::optional<std::string> closeconfirm;
+    const char* logged;
+};
+const TQuestionCase kQuestionCases[] = {
+    {"missing", std::nullopt, "did not run"},
+    {"failing", std::string("PushModal( 'scripts/closeconfirm.lua' )\nInQuitCofirm( true )\nlocal x = nil\nx.y = 1\n"),
+     "the screen flow ended"},
+    {"not Lua", std::string("this is not Lua"), "did not run"},
+};
+
+void PrintTo(const TQuestionCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class GameStartBrokenQuestion : public ::testing::TestWithParam<TQuestionCase> {};
+
+TEST_P(GameStartBrokenQuestion, ACloseRequestEndsTheGameNormally)
+{
+    const TQuestionCase& c = GetParam();
+    TResourceFolder folder({{"strings.xml", TResourceFolder::StringsWithPlayLog()}, {"scripts/closeconfirm.lua", c.closeconfirm}});
+    TGameRun run(folder);
+    run.Step("the splash", [] {
+        if (!TGameRun::Find("splashtitle"))
+            return false;
+        TGameRun::ClickAt(400, 300);
+        return true;
+    });
+    run.Step("the menu", [] {
+        if (!TGameRun::Find("menutitle") || !gAllowQuitConfirm)
+            return false;
+        TGameRun::Raw(TRawEvent::kWindowClose);
+        return true;
+    });
+    run.Run();
+    EXPECT_EQ(run.Failure(), "") << c.what;
+    EXPECT_TRUE(run.Returned()) << c.what;
+    EXPECT_TRUE(run.Logged(c.logged)) << c.what;
+    ExpectOneSummaryAtTheEnd(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, GameStartBrokenQuestion, ::testing::ValuesIn(kQuestionCases));
 
 TEST(GameStart, WithoutTheScreenFlowTheRootScreenStaysAndACloseRequestQuits)
 {

@@ -130,7 +130,7 @@ TEST_F(ScriptTest, ChunkWithoutFunctionResultRunsOnceAndStartsNothing)
     EXPECT_EQ("3", Global(L, "runs"));
 }
 
-TEST_F(ScriptTest, RunScriptWithoutFileFailsQuietlyAndKeepsTheStack)
+TEST_F(ScriptTest, RunScriptWithoutFileFailsWithALogLineNamingItAndKeepsTheStack)
 {
     TScript script;
     lua_State* L = script.GetState();
@@ -138,7 +138,10 @@ TEST_F(ScriptTest, RunScriptWithoutFileFailsQuietlyAndKeepsTheStack)
     mLog.Start();
     EXPECT_FALSE(script.RunScript(""));
     EXPECT_FALSE(script.RunScript(mFiles.Path("missing.lua").c_str()));
-    EXPECT_TRUE(mLog.Stop().empty());
+    const std::vector<std::string> lines = mLog.Stop();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "RunScript: no script named");
+    EXPECT_EQ(lines[1], "Script not found: " + mFiles.Path("missing.lua"));
     ASSERT_EQ(1, lua_gettop(L));
     EXPECT_STREQ("sentinel", lua_tostring(L, 1));
 }
