@@ -134,6 +134,7 @@ TEST_F(PlatformTest, EverySwitchOfFullScreenGivesOneRecordAlsoWhenTheDesktopMade
     delete mPlatform;
     mPlatform = nullptr;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_TRUE(DataFolders::MakeFolder(mScratch.Path() + "/assets"));
     setenv(TApplication::EnvironmentName("RESOURCES").c_str(), mScratch.Path().c_str(), 1);
     char program[] = "game";
     char* argv[] = {program, nullptr};
