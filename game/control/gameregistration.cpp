@@ -1,6 +1,9 @@
 #include "control/gameregistration.h"
 
+#include "control/coinjar.h"
+#include "control/game.h"
 #include "control/main.h"
+#include "control/screenfade.h"
 
 #include "base/debug.h"
 #include "script/luabind.h"
@@ -19,6 +22,11 @@ void PushFunction(lua_State* L)
     lua_pushdirectclosure(L, Function);
 }
 
+TGameRegistration Type(const char* name, std::intptr_t (*classId)())
+{
+    return {TGameRegistration::kWindowType, name, classId, nullptr, nullptr};
+}
+
 TGameRegistration Function(const char* name, void (*push)(lua_State*))
 {
     return {TGameRegistration::kScriptFunction, name, nullptr, nullptr, push};
@@ -29,6 +37,9 @@ TGameRegistration Function(const char* name, void (*push)(lua_State*))
 // Each class of the game that scripts create by name, and each factory, gets
 // its row above the functions.
 const TGameRegistration gGameRegistrations[] = {
+    Type("GameWindow", &TGame::ClassId),
+    Type("CoinJar", &TCoinJar::ClassId),
+    Type("ScreenFade", &TScreenFade::ClassId),
     Function("InstallScreenSaver", &PushFunction<&InstallScreenSaver>),
     Function("SetVersion", &PushFunction<&SetVersion>),
     Function("AllowQuitCofirm", &PushFunction<&AllowQuitCofirm>),

@@ -295,8 +295,8 @@ struct TUnregisteredCase {
     const char* place;
 };
 const TUnregisteredCase kUnregisteredCases[] = {
-    {"a window type at the start", "return function()\nAllowQuitCofirm( true )\nGameWindow { name = 'game' }\nend\n",
-     "GameWindow", "mainloop.lua:3:"},
+    {"a window type at the start", "return function()\nAllowQuitCofirm( true )\nNoSuchWindow { name = 'game' }\nend\n",
+     "NoSuchWindow", "mainloop.lua:3:"},
     {"a function in the flow", "return function()\nAllowQuitCofirm( true )\nWaitForMessage( 10 )\nPauseGame( true )\nend\n",
      "PauseGame", "mainloop.lua:4:"},
 };

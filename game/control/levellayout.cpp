@@ -1,0 +1,7 @@
+#include "control/levellayout.h"
+
+TLevelLayout::TLevelLayout()
+{
+    for (bool& has : mHas)
+        has = false;
+}

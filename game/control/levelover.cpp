@@ -1,0 +1,3 @@
+#include "control/levelover.h"
+
+QTYPEIMPL_DC(TLevelOver, TWindow)

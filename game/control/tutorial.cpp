@@ -1,0 +1,29 @@
+#include "control/tutorial.h"
+
+TTutorial::TTutorial() : mRunning(false), mStepAction(eTutorialGroupJoined), mStepKey(-1) {}
+
+void TTutorial::Reset()
+{
+    mStepAction = eTutorialGroupJoined;
+    mStepKey = -1;
+    mEvents.clear();
+}
+
+void TTutorial::AdvanceState(eTutorialActions action, int key)
+{
+    if (mRunning)
+        mEvents.push_back({action, key});
+}
+
+bool TTutorial::AllowAction(eTutorialActions action, int key) const
+{
+    if (!mRunning)
+        return true;
+    return action == mStepAction && (key == mStepKey || mStepKey == -1);
+}
+
+void TTutorial::SetStep(eTutorialActions action, int key)
+{
+    mStepAction = action;
+    mStepKey = key;
+}

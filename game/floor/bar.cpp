@@ -1,0 +1,19 @@
+#include "floor/bar.h"
+
+#include "floor/eatingstation.h"
+
+TBar::TBar(int, eCustomerColors*, TPoint position) : mPosition(position) {}
+
+TBar::~TBar()
+{
+    for (TEatingStation* station : mStations)
+        delete station;
+}
+
+bool TBar::IsBarStation(IStation* station) const
+{
+    for (TEatingStation* segment : mStations)
+        if (static_cast<IStation*>(segment) == station)
+            return true;
+    return false;
+}

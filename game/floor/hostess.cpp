@@ -1,0 +1,3 @@
+#include "floor/hostess.h"
+
+THostess::THostess(TPodium* podium) : mPodium(podium), mActive(false) {}
