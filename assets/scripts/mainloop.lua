@@ -13,7 +13,6 @@ local function ShowSplash()
     MakeDialog
     {
         Bitmap { name = "splashbackground", image = "restaurants/cafe/background", x = 0, y = 0 },
-        Bitmap { name = "splashpanel", image = "ui/tutorialbox", scale = 2, x = kCenter, y = kCenter },
         Text
         {
             name = "splashtitle", label = "splashtitle", font = kTitleFont,

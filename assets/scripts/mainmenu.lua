@@ -9,7 +9,6 @@ local kSmallFont = { "fonts/arial.mvec", 14, Color( 92, 52, 30 ) }
 MakeDialog
 {
     Bitmap { name = "menubackground", image = "restaurants/cafe/background", x = 0, y = 0 },
-    Bitmap { name = "menupanel", image = "ui/tutorialbox", scale = 2, x = kCenter, y = kCenter - 40 },
     Text
     {
         name = "menutitle", label = "menutitle", font = kTitleFont,
@@ -20,7 +19,7 @@ MakeDialog
         name = "menunotice", label = "menunotice", font = kTextFont,
         x = kCenter, y = kCenter - 10, w = 540, h = 30, flags = kHAlignCenter + kVAlignCenter,
     },
-    Bitmap { name = "quitpanel", image = "ui/tutorialbox", scale = 0.6, x = kCenter, y = kCenter + 150 },
+    Bitmap { name = "quitpanel", image = "ui/tutorialbox", x = kCenter, y = kCenter + 150 },
     Button
     {
         name = "quit", label = "quit", font = kButtonFont, flags = kHAlignCenter + kVAlignCenter,
