@@ -2,6 +2,7 @@
 #define QM_GLDISPLAYHANDLER_H
 
 #include "displayhandler.h"
+#include "glspritebatch.h"
 #include "glviewport.h"
 #include "mat4.h"
 #include "point.h"
@@ -97,6 +98,10 @@ public:
     void PopYFlip();
     // Binds the frame being drawn, or the render target while one is active.
     void BindDrawTarget();
+    // The textured quads waiting to be drawn. Anything else that touches GL
+    // calls EndSprites first, which draws them and leaves their state.
+    TGLSpriteBatch& Sprites() { return mSprites; }
+    void EndSprites() { mSprites.End(); }
     // A frame buffer to attach textures to for copies; left bound for reading.
     unsigned ScratchFramebuffer();
     // Copies the frame into the render-target buffer and draws there / copies
@@ -162,6 +167,7 @@ private:
     unsigned mScratchFbo;
     int mBack;  // index of the frame being drawn
 
+    TGLSpriteBatch mSprites;
     bool mHasCaps;
     std::vector<GLCaps> mCaps;
     std::string mRenderer;

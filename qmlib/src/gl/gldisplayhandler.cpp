@@ -83,6 +83,7 @@ TGLDisplayHandler::~TGLDisplayHandler()
 
 void TGLDisplayHandler::ContextLost()
 {
+    mSprites.Reset();
     mRenderTarget = nullptr;
     mCursor.reset();
     mCurrentTexture.reset();
@@ -102,6 +103,7 @@ TMainWindow* TGLDisplayHandler::Window() const
 
 bool TGLDisplayHandler::MakeFrame(int width, int height)
 {
+    mSprites.End();
     FreeFrame();
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -145,6 +147,7 @@ bool TGLDisplayHandler::MakeFrame(int width, int height)
 
 void TGLDisplayHandler::FreeFrame()
 {
+    mSprites.End();
     if (mFrameFbo[0] || mTargetFbo || mScratchFbo) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(2, mFrameFbo);
@@ -162,6 +165,7 @@ void TGLDisplayHandler::FreeFrame()
 
 void TGLDisplayHandler::BindDrawTarget()
 {
+    mSprites.End();
     if (mFrameFbo[0])
         glBindFramebuffer(GL_FRAMEBUFFER, mRenderTarget ? mTargetFbo : mFrameFbo[mBack]);
 }
@@ -173,6 +177,7 @@ unsigned TGLDisplayHandler::ScratchFramebuffer()
 
 void TGLDisplayHandler::BeginTargetBuffer()
 {
+    mSprites.End();
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mFrameFbo[mBack]);
@@ -186,6 +191,7 @@ void TGLDisplayHandler::BeginTargetBuffer()
 
 void TGLDisplayHandler::EndTargetBuffer(unsigned texture, int surfaceWidth, int surfaceHeight)
 {
+    mSprites.End();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mTargetFbo);
     glBindTexture(GL_TEXTURE_2D, texture);
     // The buffer's bottom row becomes the texture's first row.
@@ -197,6 +203,7 @@ void TGLDisplayHandler::EndTargetBuffer(unsigned texture, int surfaceWidth, int 
 
 bool TGLDisplayHandler::ReadPixels(const TRect& rect, std::vector<uint32_t>* out, EFrame frame)
 {
+    mSprites.End();
     if (!mReady || !out || rect.left < 0 || rect.top < 0 || rect.right > mFrameWidth ||
         rect.bottom > mFrameHeight || rect.Width() <= 0 || rect.Height() <= 0)
         return false;
@@ -219,6 +226,7 @@ bool TGLDisplayHandler::ReadPixels(const TRect& rect, std::vector<uint32_t>* out
 
 void TGLDisplayHandler::PresentBuffer(int index)
 {
+    mSprites.End();
     TMainWindow* window = Window();
     if (!mReady || !window)
         return;
@@ -256,6 +264,7 @@ void TGLDisplayHandler::SetDisplay(int width, int height, bool fullscreen, bool,
 
 bool TGLDisplayHandler::ApplyDisplay(int width, int height, bool fullscreen)
 {
+    mSprites.End();
     if (width <= 0 || height <= 0) {
         WriteDbg("No display of %d by %d", width, height);
         return false;
@@ -418,6 +427,7 @@ void TGLDisplayHandler::FreeCapabilityTable()
 
 bool TGLDisplayHandler::BeginDraw(bool copyFront)
 {
+    mSprites.End();
     if (!mReady)
         return false;
     BindDrawTarget();
@@ -443,6 +453,7 @@ bool TGLDisplayHandler::BeginDraw(bool copyFront)
 
 void TGLDisplayHandler::EndDraw(bool swap)
 {
+    mSprites.End();
     if (!mReady)
         return;
     DrawCursor();
@@ -459,6 +470,7 @@ void TGLDisplayHandler::EndDraw(bool swap)
 
 void TGLDisplayHandler::UpdateScreenRect(const TRect& destination, const TRect& source)
 {
+    mSprites.End();
     if (!mReady)
         return;
     const int front = mBack ^ 1;
@@ -502,6 +514,7 @@ void TGLDisplayHandler::DrawCursor()
 
 bool TGLDisplayHandler::Begin2d()
 {
+    mSprites.End();
     if (!mReady)
         return true;
     glDisable(GL_LIGHTING);
@@ -521,6 +534,7 @@ bool TGLDisplayHandler::Begin2d()
 
 void TGLDisplayHandler::End2d()
 {
+    mSprites.End();
     if (!mReady)
         return;
     glDepthMask(GL_TRUE);
@@ -533,6 +547,7 @@ void TGLDisplayHandler::End2d()
 
 bool TGLDisplayHandler::Begin3d()
 {
+    mSprites.End();
     if (!mReady)
         return true;
     glPushAttrib(GL_ENABLE_BIT);
@@ -547,12 +562,14 @@ bool TGLDisplayHandler::Begin3d()
 
 void TGLDisplayHandler::End3d()
 {
+    mSprites.End();
     if (mReady)
         glPopAttrib();
 }
 
 void TGLDisplayHandler::PushYFlip()
 {
+    mSprites.End();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -562,6 +579,7 @@ void TGLDisplayHandler::PushYFlip()
 
 void TGLDisplayHandler::PopYFlip()
 {
+    mSprites.End();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
@@ -576,6 +594,7 @@ void TGLDisplayHandler::SetTexture(std::shared_ptr<TTexture> texture)
 void TGLDisplayHandler::FillRect(int left, int top, int right, int bottom, const TColor* color,
                                  std::shared_ptr<TTexture> target)
 {
+    mSprites.End();
     if (!color)
         return;
     if (target) {
@@ -606,6 +625,7 @@ void TGLDisplayHandler::FillRect(int left, int top, int right, int bottom, const
 
 void TGLDisplayHandler::DrawVertices(TPlatform::EDrawType type, const TVertexSet& vertices)
 {
+    mSprites.End();
     if (!mReady)
         return;
     const GLenum primitive = (type >= 0 && type <= 6) ? kPrimitives[type] : GL_POINTS;
@@ -729,6 +749,7 @@ bool TGLDisplayHandler::RenderTargetIsScreen()
 
 void TGLDisplayHandler::SetBlendMode(TPlatform::EBlendModes mode)
 {
+    mSprites.End();
     if (!mReady)
         return;
     switch (mode) {
@@ -762,6 +783,7 @@ void TGLDisplayHandler::SetBlendMode(TPlatform::EBlendModes mode)
 
 void TGLDisplayHandler::SetFilteringMode(TPlatform::EFilteringModes mode)
 {
+    mSprites.End();
     if (!mReady)
         return;
     GLint filter;
@@ -777,18 +799,21 @@ void TGLDisplayHandler::SetFilteringMode(TPlatform::EFilteringModes mode)
 
 void TGLDisplayHandler::SetShadeMode(TPlatform::EShadeModes mode)
 {
+    mSprites.End();
     if (mReady)
         glShadeModel(mode == TPlatform::kShadeFlat ? GL_FLAT : GL_SMOOTH);
 }
 
 void TGLDisplayHandler::SetZBufferWrite(bool on)
 {
+    mSprites.End();
     if (mReady)
         glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
 void TGLDisplayHandler::SetZBufferTest(bool on)
 {
+    mSprites.End();
     if (!mReady)
         return;
     if (on)
@@ -799,6 +824,7 @@ void TGLDisplayHandler::SetZBufferTest(bool on)
 
 void TGLDisplayHandler::SetCullMode(TPlatform::ECullModes mode)
 {
+    mSprites.End();
     if (!mReady)
         return;
     switch (mode) {
@@ -820,6 +846,7 @@ void TGLDisplayHandler::SetCullMode(TPlatform::ECullModes mode)
 
 void TGLDisplayHandler::LoadModelView()
 {
+    mSprites.End();
     mViewWorld = mWorld * mView;
     if (!mReady)
         return;
@@ -842,6 +869,7 @@ void TGLDisplayHandler::SetViewMatrix(TMat4* m)
 
 void TGLDisplayHandler::SetProjectionMatrix(TMat4* m)
 {
+    mSprites.End();
     mProjection = m ? *m : TMat4();
     if (!mReady)
         return;
@@ -901,6 +929,7 @@ void TGLDisplayHandler::GetProjectionMatrix(TMat4* m)
 
 void TGLDisplayHandler::SetMaterial(TMaterial* material)
 {
+    mSprites.End();
     mMaterial = material;
     if (!mReady)
         return;
@@ -922,6 +951,7 @@ void TGLDisplayHandler::SetMaterial(TMaterial* material)
 
 void TGLDisplayHandler::SetLight(int index, TLight* light)
 {
+    mSprites.End();
     if (index < 0 || index > 3 || !mReady)
         return;
     const GLenum id = GL_LIGHT0 + index;
@@ -953,6 +983,7 @@ void TGLDisplayHandler::SetLight(int index, TLight* light)
 
 void TGLDisplayHandler::SetAmbientColor(const TColor& color)
 {
+    mSprites.End();
     if (!mReady)
         return;
     const GLfloat v[4] = {color.r, color.g, color.b, color.a};
