@@ -2,45 +2,91 @@
 
 #include "glheaders.h"
 
+#include <algorithm>
+
 TGLSpriteBatch::TGLSpriteBatch()
-    : mHeight(0), mDrawCalls(0), mActive(false), mWasBlending(false), mBlend(-1), mBound(0), mBoundKnown(false),
-      mPointers(nullptr)
+    : mCount(0), mNextId(1), mWidth(0), mHeight(0), mDrawCalls(0), mColumns(0), mRows(0), mActive(false),
+      mWasBlending(false), mBlend(-1), mBound(0), mBoundKnown(false), mPointers(nullptr)
 {
-    mVertices.reserve(4 * 256);
+    mOpen[0].vertices.reserve(4 * 256);
+    mOpen[1].vertices.reserve(4 * 256);
 }
 
 TGLSpriteBatch::~TGLSpriteBatch() = default;
 
-void TGLSpriteBatch::Add(const TKey& key, const TVertex quad[4], int displayHeight)
+void TGLSpriteBatch::Resize(int width, int height)
 {
-    TVertex* out = Reserve(key, 1, displayHeight);
-    for (int i = 0; i < 4; ++i)
-        out[i] = quad[i];
+    End();
+    mWidth = width;
+    mHeight = height;
+    mColumns = width > 0 ? (width + kCell - 1) / kCell : 0;
+    mRows = height > 0 ? (height + kCell - 1) / kCell : 0;
+    mCells.assign(static_cast<size_t>(mColumns) * mRows, 0);
+    mNextId = 1;
 }
 
-TGLSpriteBatch::TVertex* TGLSpriteBatch::Reserve(const TKey& key, int count, int displayHeight)
+void TGLSpriteBatch::Add(const TKey& key, const TVertex quad[4], int displayWidth, int displayHeight)
 {
-    if (displayHeight != mHeight) {
-        End();
-        mHeight = displayHeight;
-    } else if (!mVertices.empty() && key != mKey) {
+    if (displayWidth != mWidth || displayHeight != mHeight)
+        Resize(displayWidth, displayHeight);
+    else if (key != mKey)
         Flush();
-    }
     mKey = key;
-    const size_t at = mVertices.size();
-    mVertices.resize(at + 4 * static_cast<size_t>(count));
-    return &mVertices[at];
-}
-
-bool TGLSpriteBatch::Inside(const TVertex* corners, int count, int displayWidth, int displayHeight)
-{
-    const float w = static_cast<float>(displayWidth), h = static_cast<float>(displayHeight);
-    for (int i = 0; i < count; ++i) {
-        const TVertex& v = corners[i];
-        if (!(v.x >= 0 && v.x <= w && v.y >= 0 && v.y <= h))
-            return false;
+    float left = quad[0].x, right = quad[0].x, top = quad[0].y, bottom = quad[0].y;
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, quad[i].x);
+        right = std::max(right, quad[i].x);
+        top = std::min(top, quad[i].y);
+        bottom = std::max(bottom, quad[i].y);
     }
-    return true;
+    const float w = static_cast<float>(mWidth), h = static_cast<float>(mHeight);
+    // NaN corners fail every test: they cross, and cover no cell.
+    const bool on = left >= 0 && right <= w && top >= 0 && bottom <= h;
+    const bool visible = mColumns > 0 && right >= 0 && left < w && bottom >= 0 && top < h;
+    int c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+    if (visible) {
+        c0 = static_cast<int>(std::max(left, 0.0f)) / kCell;
+        c1 = static_cast<int>(std::min(right, w - 1)) / kCell;
+        r0 = static_cast<int>(std::max(top, 0.0f)) / kCell;
+        r1 = static_cast<int>(std::min(bottom, h - 1)) / kCell;
+    }
+    int target;
+    if (mCount == 0 || (mCount == 1 && mOpen[0].on == on)) {
+        target = 0;
+    } else if (mCount == 1 || mOpen[1].on == on) {
+        target = 1;
+    } else {
+        // The earlier draw is of this kind: join it unless the quad lands on
+        // the later one.
+        bool under = false;
+        for (int r = r0; r <= r1 && !under; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (mCells[static_cast<size_t>(r) * mColumns + c] > mOpen[0].id) {
+                    under = true;
+                    break;
+                }
+        if (under)
+            DrawFirst();
+        target = under ? 1 : 0;
+    }
+    TDraw& draw = mOpen[target];
+    if (target == mCount) {
+        if (mNextId == ~0u) {
+            // Ids ran out: start afresh with what is gathered drawn.
+            Flush();
+            std::fill(mCells.begin(), mCells.end(), 0);
+            mNextId = 1;
+            Add(key, quad, displayWidth, displayHeight);
+            return;
+        }
+        draw.on = on;
+        draw.id = mNextId++;
+        ++mCount;
+    }
+    draw.vertices.insert(draw.vertices.end(), quad, quad + 4);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            mCells[static_cast<size_t>(r) * mColumns + c] = draw.id;
 }
 
 void TGLSpriteBatch::Enter()
@@ -65,10 +111,8 @@ void TGLSpriteBatch::Enter()
     mActive = true;
 }
 
-void TGLSpriteBatch::Flush()
+void TGLSpriteBatch::Prepare()
 {
-    if (mVertices.empty())
-        return;
     if (!mActive)
         Enter();
     if (mKey.blend) {
@@ -92,7 +136,34 @@ void TGLSpriteBatch::Flush()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    const TVertex* v = mVertices.data();
+}
+
+void TGLSpriteBatch::DrawFirst()
+{
+    Prepare();
+    Draw(mOpen[0].vertices);
+    mOpen[0].vertices.clear();
+    std::swap(mOpen[0], mOpen[1]);
+    --mCount;
+}
+
+void TGLSpriteBatch::Flush()
+{
+    if (mCount == 0)
+        return;
+    Prepare();
+    for (int i = 0; i < mCount; ++i) {
+        Draw(mOpen[i].vertices);
+        mOpen[i].vertices.clear();
+    }
+    mCount = 0;
+}
+
+void TGLSpriteBatch::Draw(const std::vector<TVertex>& vertices)
+{
+    if (vertices.empty())
+        return;
+    const TVertex* v = vertices.data();
     if (mPointers != v) {
         const GLsizei stride = sizeof(TVertex);
         glVertexPointer(2, GL_FLOAT, stride, &v->x);
@@ -100,9 +171,8 @@ void TGLSpriteBatch::Flush()
         glColorPointer(4, GL_FLOAT, stride, &v->r);
         mPointers = v;
     }
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(mVertices.size()));
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size()));
     ++mDrawCalls;
-    mVertices.clear();
 }
 
 void TGLSpriteBatch::End()
@@ -127,7 +197,9 @@ void TGLSpriteBatch::End()
 
 void TGLSpriteBatch::Reset()
 {
-    mVertices.clear();
+    mOpen[0].vertices.clear();
+    mOpen[1].vertices.clear();
+    mCount = 0;
     mActive = false;
     mBoundKnown = false;
     mPointers = nullptr;

@@ -445,8 +445,7 @@ void TGLTextureData::DrawQuad(const TGLVertextTCNV* quad, bool blend)
     TGLSpriteBatch::TKey key;
     key.texture = mTexture;
     key.blend = blend;
-    key.inside = TGLSpriteBatch::Inside(corners, 4, display->DisplayWidth(), display->DisplayHeight());
-    display->Sprites().Add(key, corners, display->DisplayHeight());
+    display->Sprites().Add(key, corners, display->DisplayWidth(), display->DisplayHeight());
 }
 
 void TGLTextureData::Draw(float x, float y, float alpha, float scale, const TRect* source)

@@ -171,10 +171,18 @@ TEST_F(SpriteBatchTest, ACallIsMadePerRunOfTextureAndBlend)
              }
          },
          1},
-        {"across the edge and inside",
+        // Across the edge, on the display, across again: apart, the last
+        // joins the first draw; landing on the middle one, it follows it.
+        {"across, on, across apart",
          [&] {
-             for (int i = 0; i < 6; ++i)
-                 disc->DrawSprite(i < 2 || i == 5 ? 10.0f : 100.0f, 300, 0.8f, 1, 0, 0);
+             for (float x : {10.0f, 10.0f, 100.0f, 100.0f, 10.0f})
+                 disc->DrawSprite(x, 300, 0.8f, 1, 0, 0);
+         },
+         2},
+        {"across, on, across overlapping",
+         [&] {
+             for (float x : {10.0f, 60.0f, 10.0f})
+                 disc->DrawSprite(x, 300, 0.8f, 1, 0, 0);
          },
          3},
     };
