@@ -10,9 +10,12 @@
 //
 //   SDL_VIDEODRIVER=offscreen qm_spritebench [--frames 300] [--warmup 30]
 //                                            [--ns 100,300,1000,3000,10000]
+//                                            [--variant draw|batch]
 //
 // Prints a line per case: RESULT n=... variant=... median_ms=... (and the
-// mean, the fastest, the 95th percentile and the draw calls of a frame).
+// mean, the fastest, the 95th percentile, the draw calls of a frame and the
+// minor page faults per frame, which show memory going back to the kernel
+// and coming again).
 
 #include "color.h"
 #include "gldisplayhandler.h"
@@ -126,6 +129,27 @@ void DrawBatch(TGLTextureData* surface, const std::vector<Sprite>& sprites, floa
     }
 }
 
+// Minor page faults of the process so far (from /proc), or 0.
+long MinorFaults()
+{
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f)
+        return 0;
+    char line[1024];
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = '\0';
+    // After the command name in parentheses: state, then fields 4 to 9.
+    const char* p = std::strrchr(line, ')');
+    long value = 0;
+    for (int field = 3; p && field <= 10; ++field) {
+        p = std::strchr(p + 1, ' ');
+        if (p && field == 10)
+            value = std::strtol(p + 1, nullptr, 10);
+    }
+    return value;
+}
+
 struct Stats {
     double mean, median, fastest, p95;
 };
@@ -161,6 +185,7 @@ std::vector<int> ParseCounts(const char* text)
 int main(int argc, char** argv)
 {
     int frames = 300, warmup = 30;
+    const char* only = nullptr;
     std::vector<int> counts = {100, 300, 1000, 3000, 10000};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--frames"))
@@ -169,6 +194,8 @@ int main(int argc, char** argv)
             warmup = std::max(0, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--ns"))
             counts = ParseCounts(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--variant"))
+            only = argv[i + 1];
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     TPlatformData* data = new TPlatformData;
@@ -188,12 +215,16 @@ int main(int argc, char** argv)
     for (int n : counts) {
         const std::vector<Sprite> sprites = Sprites(n);
         for (const char* variant : {"draw", "batch"}) {
+            if (only && std::strcmp(only, variant))
+                continue;
             const bool batch = variant[0] == 'b';
             std::vector<double> times;
-            long calls = 0;
+            long calls = 0, faults = 0;
             for (int f = 1; f <= warmup + frames; ++f) {
                 const float t = f / 60.0f;
                 const long before = display->Sprites().DrawCalls();
+                if (f == warmup + 1)
+                    faults = MinorFaults();
                 const double t0 = Now();
                 platform->BeginDraw(false);
                 platform->Begin2d();
@@ -209,10 +240,12 @@ int main(int argc, char** argv)
                     times.push_back(t1 - t0);
                 calls = display->Sprites().DrawCalls() - before;
             }
+            faults = MinorFaults() - faults;
             const Stats s = Summary(times);
             std::printf("RESULT n=%d variant=%s frames=%d mean_ms=%.3f median_ms=%.3f min_ms=%.3f p95_ms=%.3f "
-                        "drawcalls=%ld\n",
-                        n, variant, frames, s.mean, s.median, s.fastest, s.p95, calls);
+                        "drawcalls=%ld faults_per_frame=%.1f\n",
+                        n, variant, frames, s.mean, s.median, s.fastest, s.p95, calls,
+                        static_cast<double>(faults) / frames);
             std::fflush(stdout);
         }
     }

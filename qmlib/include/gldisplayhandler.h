@@ -133,6 +133,7 @@ private:
     bool MakeFrame(int width, int height);
     void FreeFrame();
     void LoadModelView();
+    void ClearPendingDepth();
     bool HaveCapsChanged() const;
     void FillCaps();
 
@@ -166,6 +167,11 @@ private:
     unsigned mTargetColor;
     unsigned mScratchFbo;
     int mBack;  // index of the frame being drawn
+    // The depth clear of BeginDraw, made when depth is first tested: its
+    // scissor test and box.
+    bool mDepthPending;
+    bool mDepthScissor;
+    int mDepthBox[4];
 
     TGLSpriteBatch mSprites;
     bool mHasCaps;

@@ -61,7 +61,8 @@ TGLDisplayHandler::TGLDisplayHandler()
     : mDisplayX(0), mDisplayY(0), mDisplayWidth(320), mDisplayHeight(240), mNear(-1), mFar(1),
       mMaterial(nullptr), mRenderTarget(nullptr), mFullscreen(false), mSquareOnly(true), mSwitched(false),
       mReady(false), mFrameWidth(0), mFrameHeight(0), mFrameFbo{0, 0}, mFrameColor{0, 0}, mDepth(0),
-      mTargetFbo(0), mTargetColor(0), mScratchFbo(0), mBack(0), mHasCaps(false)
+      mTargetFbo(0), mTargetColor(0), mScratchFbo(0), mBack(0), mDepthPending(false), mDepthScissor(false),
+      mDepthBox{0, 0, 0, 0}, mHasCaps(false)
 {
     mViewport.x = 0;
     mViewport.y = 0;
@@ -141,6 +142,7 @@ bool TGLDisplayHandler::MakeFrame(int width, int height)
     mFrameWidth = width;
     mFrameHeight = height;
     mBack = 0;
+    mDepthPending = false;
     glBindFramebuffer(GL_FRAMEBUFFER, mFrameFbo[mBack]);
     return true;
 }
@@ -236,11 +238,24 @@ void TGLDisplayHandler::PresentBuffer(int index)
         return;
     const TLetterbox box(dw, dh, mFrameWidth, mFrameHeight);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mFrameFbo[index]);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The copy covers the frame's place: only the bars are cleared.
+    const TRect bars[4] = {TRect(0, 0, dw, box.Y()), TRect(0, box.Y() + box.Height(), dw, dh),
+                           TRect(0, box.Y(), box.X(), box.Y() + box.Height()),
+                           TRect(box.X() + box.Width(), box.Y(), dw, box.Y() + box.Height())};
+    GLint kept[4];
+    glGetIntegerv(GL_SCISSOR_BOX, kept);
+    glEnable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    for (const TRect& bar : bars) {
+        if (bar.Width() <= 0 || bar.Height() <= 0)
+            continue;
+        glScissor(bar.left, dh - bar.bottom, bar.Width(), bar.Height());
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glScissor(kept[0], kept[1], kept[2], kept[3]);
+    glDisable(GL_SCISSOR_TEST);
     const int y0 = dh - box.Y() - box.Height();
     const bool unscaled = box.Width() == mFrameWidth && box.Height() == mFrameHeight;
     glBlitFramebuffer(0, 0, mFrameWidth, mFrameHeight, box.X(), y0, box.X() + box.Width(), y0 + box.Height(),
@@ -445,10 +460,43 @@ bool TGLDisplayHandler::BeginDraw(bool copyFront)
         BindDrawTarget();
     }
     glClearColor(0, 0, 0, 0);
-    glClearDepth(1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The depth is cleared as well, over the same rectangle, when something
+    // first tests against it.
+    mDepthPending = true;
+    mDepthScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    for (int i = 0; i < 4; ++i)
+        mDepthBox[i] = box[i];
+    if (glIsEnabled(GL_DEPTH_TEST))
+        ClearPendingDepth();
     return true;
+}
+
+void TGLDisplayHandler::ClearPendingDepth()
+{
+    if (!mDepthPending || !mReady)
+        return;
+    mDepthPending = false;
+    GLint kept[4];
+    glGetIntegerv(GL_SCISSOR_BOX, kept);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    if (mDepthScissor)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+    glScissor(mDepthBox[0], mDepthBox[1], mDepthBox[2], mDepthBox[3]);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(mask);
+    glScissor(kept[0], kept[1], kept[2], kept[3]);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void TGLDisplayHandler::EndDraw(bool swap)
@@ -550,6 +598,7 @@ bool TGLDisplayHandler::Begin3d()
     mSprites.End();
     if (!mReady)
         return true;
+    ClearPendingDepth();
     glPushAttrib(GL_ENABLE_BIT);
     glDepthMask(GL_TRUE);
     glEnable(GL_LIGHTING);
@@ -816,10 +865,12 @@ void TGLDisplayHandler::SetZBufferTest(bool on)
     mSprites.End();
     if (!mReady)
         return;
-    if (on)
+    if (on) {
+        ClearPendingDepth();
         glEnable(GL_DEPTH_TEST);
-    else
+    } else {
         glDisable(GL_DEPTH_TEST);
+    }
 }
 
 void TGLDisplayHandler::SetCullMode(TPlatform::ECullModes mode)
