@@ -747,6 +747,43 @@ void TGLTextureData::Unlock()
     Upload(reinterpret_cast<unsigned char*>(mLockBuffer), mSurfaceWidth, 0, 0, mSurfaceWidth, mSurfaceHeight);
 }
 
+void TGLTextureData::UnlockRect(const TRect& changed)
+{
+    if (mSystemRamTexture || !mLockBuffer)
+        return;
+    TRect r = changed;
+    r.Intersect(r, TRect(0, 0, mSurfaceWidth, mSurfaceHeight));
+    if (r.Width() <= 0 || r.Height() <= 0)
+        return;
+    Upload(reinterpret_cast<unsigned char*>(mLockBuffer + static_cast<size_t>(r.top) * mSurfaceWidth + r.left),
+           mSurfaceWidth, r.left, r.top, r.Width(), r.Height());
+}
+
+bool TGLTextureData::DrawCopies(const TRect* sources, const TPoint* positions, int count)
+{
+    if (mSystemRamTexture || mTexture == kNoTexture || !HasContext())
+        return false;
+    TGLDisplayHandler* display = Display();
+    TGLSpriteBatch& batch = display->Sprites();
+    TGLSpriteBatch::TKey key;
+    key.texture = mTexture;
+    key.blend = true;
+    key.nearest = true;
+    const float sw = static_cast<float>(mSurfaceWidth), sh = static_cast<float>(mSurfaceHeight);
+    for (int i = 0; i < count; ++i) {
+        const TRect& s = sources[i];
+        const float l = static_cast<float>(positions[i].x), t = static_cast<float>(positions[i].y);
+        const float r = l + s.Width(), b = t + s.Height();
+        const float ul = s.left / sw, ur = s.right / sw, vt = s.top / sh, vb = s.bottom / sh;
+        const TGLSpriteBatch::TVertex quad[4] = {{l, t, ul, vt, 1, 1, 1, 1},
+                                                 {r, t, ur, vt, 1, 1, 1, 1},
+                                                 {r, b, ur, vb, 1, 1, 1, 1},
+                                                 {l, b, ul, vb, 1, 1, 1, 1}};
+        batch.Add(key, quad, display->DisplayWidth(), display->DisplayHeight());
+    }
+    return true;
+}
+
 void TGLTextureData::InternalSize(TPoint* size)
 {
     if (!size)
