@@ -8,15 +8,16 @@
 #
 # Environment: BUILD (default build/bench: a Release build with
 # -DQM_BUILD_BENCH=ON, made when missing), ANCHORS (default ../shared/anchors
-# beside the source tree), FRAMES (sprite frames per case, 300), NS (sprite
+# beside the source tree), FRAMES (sprite frames per case, 150), NS (sprite
 # counts, 100,300,1000,3000,10000), OUT (where the logs go, a fresh scratch
-# folder by default). Needs `love` (apt-get install love).
+# folder by default). Other variables pass through to both (LP_NUM_THREADS,
+# say). Needs `love` (apt-get install love).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rounds=${1:-3}
 build=${BUILD:-$top/build/bench}
 anchors=${ANCHORS:-$top/../shared/anchors}
-frames=${FRAMES:-300}
+frames=${FRAMES:-150}
 ns=${NS:-100,300,1000,3000,10000}
 out=${OUT:-$(mktemp -d /tmp/run-anchors.XXXXXX)}
 
@@ -32,19 +33,27 @@ mkdir -p "$out/data" "$out/cache"
 export XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOVE_GRAPHICS_USE_GL2=1
 
-ours_sprites() { "$build/bench/gl/qm_spritebench" --frames "$frames" --ns "$ns" 2>/dev/null; }
-love_sprites() { ANCHOR_FRAMES=$frames ANCHOR_NS=$ns love "$anchors/love-sprites" 2>/dev/null; }
+ours_sprites() { "$build/bench/gl/qm_spritebench" --frames "$frames" --ns "$1" 2>/dev/null; }
+love_sprites() { ANCHOR_FRAMES=$frames ANCHOR_NS=$1 love "$anchors/love-sprites" 2>/dev/null; }
 ours_text() { "$build/bench/fonts/qm_textbench" 2>/dev/null; }
 love_text() { love "$anchors/love-text" 2>/dev/null; }
 
 for r in $(seq 1 "$rounds"); do
   echo "round $r of $rounds" >&2
-  # Who goes first takes turns, so that drift falls on both.
+  : >"$out/ours_sprites_$r.log"
+  : >"$out/love_sprites_$r.log"
+  # One sprite count at a time, and who goes first takes turns, so that
+  # the machine's drift falls on both.
+  for n in ${ns//,/ }; do
+    if [ $((r % 2)) -eq 1 ]; then
+      ours_sprites "$n" >>"$out/ours_sprites_$r.log"; love_sprites "$n" >>"$out/love_sprites_$r.log"
+    else
+      love_sprites "$n" >>"$out/love_sprites_$r.log"; ours_sprites "$n" >>"$out/ours_sprites_$r.log"
+    fi
+  done
   if [ $((r % 2)) -eq 1 ]; then
-    ours_sprites >"$out/ours_sprites_$r.log"; love_sprites >"$out/love_sprites_$r.log"
     ours_text >"$out/ours_text_$r.log"; love_text >"$out/love_text_$r.log"
   else
-    love_sprites >"$out/love_sprites_$r.log"; ours_sprites >"$out/ours_sprites_$r.log"
     love_text >"$out/love_text_$r.log"; ours_text >"$out/ours_text_$r.log"
   fi
 done

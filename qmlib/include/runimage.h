@@ -48,6 +48,8 @@ public:
     size_t QuadCount() const { return mSources.size(); }
     size_t LooseRunCount() const { return mLoose.size(); }
     bool InTexture() const { return mInTexture; }
+    // The display gave no texture that can be shown this way.
+    bool Refused() const { return mRefused; }
 
 private:
     struct TRun {
@@ -65,6 +67,7 @@ private:
     std::shared_ptr<TTexture> mPage;
     int mLayers;
     bool mInTexture;
+    bool mRefused;
 };
 
 #endif

@@ -28,7 +28,7 @@ int PageSide(int tiles, int tile)
 
 } // namespace
 
-TRunImage::TRunImage() : mLayers(0), mInTexture(false) {}
+TRunImage::TRunImage() : mLayers(0), mInTexture(false), mRefused(false) {}
 
 TRunImage::~TRunImage() = default;
 
@@ -160,8 +160,10 @@ bool TRunImage::Pack(int displayWidth, int displayHeight)
         data = mPage ? mPage->GetData() : nullptr;
     }
     // A surface that cannot copy to the screen is no use.
-    if (!data || !data->DrawCopies(nullptr, nullptr, 0))
+    if (!data || !data->DrawCopies(nullptr, nullptr, 0)) {
+        mRefused = true;
         return false;
+    }
     unsigned char* pixels = nullptr;
     int pw = 0, ph = 0, pitch = 0;
     if (!mPage->Lock(&pixels, &pw, &ph, &pitch) || !pixels || pw < side || ph < side) {
@@ -234,8 +236,9 @@ void TRunImage::DrawRuns(const std::vector<TRun>& runs)
     TPlatform* platform = TPlatform::GetInstance();
     if (!platform || runs.empty())
         return;
-    // Two triangles per run over the pixel corners of its cells.
-    enum { kBatch = 512 };
+    // Two triangles per run over the pixel corners of its cells, as many
+    // runs a call as the rasteriser sends.
+    enum { kBatch = 128 };
     static TPreScaledTransformedLitVert vertices[kBatch * 6];
     static TVertexSet set(vertices, 0);
     for (size_t first = 0; first < runs.size(); first += kBatch) {

@@ -381,11 +381,11 @@ bool TTextGraphic::TPictureKey::operator==(const TPictureKey& o) const
 
 bool TTextGraphic::DrawPicture(TQmMiniVecDraw* r, const TRect& box, float scale, int lineSpacing, float alpha)
 {
-    // Runs counted by a sink, or drawn where the display would refuse them,
-    // go the usual way.
+    // Runs counted by a sink, drawn where the display would refuse them or
+    // on a display without textures for pictures go the usual way.
     TPlatform* platform = TPlatform::GetInstance();
     TDisplayHandler* display = platform ? platform->GetDisplayHandler() : nullptr;
-    if (r->HasScreenSink() || !display || !platform->In2d())
+    if (r->HasScreenSink() || !display || !platform->In2d() || (mPicture && mPicture->Refused()))
         return false;
     TPictureKey key;
     key.box = box;
