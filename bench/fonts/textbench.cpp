@@ -10,6 +10,7 @@
 // without text, taken between the others.
 //
 //   SDL_VIDEODRIVER=offscreen qm_textbench [--frames 100] [--warmup 20]
+//                                          [--variant static|changing|runs|tagged]
 //
 // Prints a line per case: TEXT size=... variant=... lines=... median_us=...
 // min_us=...
@@ -76,11 +77,14 @@ double Median(std::vector<double> t)
 int main(int argc, char** argv)
 {
     int frames = 100, warmup = 20;
+    const char* only = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--frames"))
             frames = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--warmup"))
             warmup = std::max(0, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--variant"))
+            only = argv[i + 1];
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     TPlatform* platform = new TPlatform(new TPlatformData);
@@ -117,6 +121,8 @@ int main(int argc, char** argv)
         std::vector<double> empty;
         const char* variants[] = {"static", "changing", "runs", "tagged"};
         for (const char* variant : variants) {
+            if (only && std::strcmp(only, variant))
+                continue;
             const bool isTagged = !std::strcmp(variant, "tagged");
             std::unique_ptr<TTextGraphic> g(TTextGraphic::Create(str((isTagged ? tagged : plain).c_str()), 780, 600,
                                                                  0, "", size, TColor(1, 1, 1, 1)));
