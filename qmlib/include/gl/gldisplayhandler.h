@@ -1,9 +1,10 @@
 #ifndef QM_GLDISPLAYHANDLER_H
 #define QM_GLDISPLAYHANDLER_H
 
-#include "gl/displayhandler.h"
-#include "gl/glviewport.h"
-#include "gl/mat4.h"
+#include "displayhandler.h"
+#include "glspritebatch.h"
+#include "glviewport.h"
+#include "mat4.h"
 #include "base/point.h"
 
 #include <cstdint>
@@ -97,6 +98,10 @@ public:
     void PopYFlip();
     // Binds the frame being drawn, or the render target while one is active.
     void BindDrawTarget();
+    // The textured quads waiting to be drawn. Anything else that touches GL
+    // calls EndSprites first, which draws them and leaves their state.
+    TGLSpriteBatch& Sprites() { return mSprites; }
+    void EndSprites() { mSprites.End(); }
     // A frame buffer to attach textures to for copies; left bound for reading.
     unsigned ScratchFramebuffer();
     // Copies the frame into the render-target buffer and draws there / copies
@@ -128,6 +133,7 @@ private:
     bool MakeFrame(int width, int height);
     void FreeFrame();
     void LoadModelView();
+    void ClearPendingDepth();
     bool HaveCapsChanged() const;
     void FillCaps();
 
@@ -161,7 +167,13 @@ private:
     unsigned mTargetColor;
     unsigned mScratchFbo;
     int mBack;  // index of the frame being drawn
+    // The depth clear of BeginDraw, made when depth is first tested: its
+    // scissor test and box.
+    bool mDepthPending;
+    bool mDepthScissor;
+    int mDepthBox[4];
 
+    TGLSpriteBatch mSprites;
     bool mHasCaps;
     std::vector<GLCaps> mCaps;
     std::string mRenderer;

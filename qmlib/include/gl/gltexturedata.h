@@ -30,6 +30,9 @@ public:
     void Clear() override;
     bool Lock(unsigned char** pixels, int* width, int* height, int* pitch) override;
     void Unlock() override;
+    void UnlockRect(const TRect& changed) override;
+    // Batched quads sampled nearest, blended by source alpha.
+    bool DrawCopies(const TRect* sources, const TPoint* positions, int count) override;
     void InternalSize(TPoint* size) override;
     void LoadPalette(str name) override;
 

@@ -41,6 +41,14 @@ public:
     virtual void Clear() = 0;
     virtual bool Lock(unsigned char** pixels, int* width, int* height, int* pitch) = 0;
     virtual void Unlock() = 0;
+    // Unlock when only the rectangle (surface pixels) changed; the surface
+    // may take just that part.
+    virtual void UnlockRect(const TRect& changed);
+    // Copies rectangles of the surface to the screen, texel for pixel,
+    // blended by their alpha, in order and regardless of the clip
+    // rectangle: sources[i] lands with its top-left corner on positions[i].
+    // False when the surface cannot (nothing is drawn).
+    virtual bool DrawCopies(const TRect* sources, const TPoint* positions, int count);
     virtual void InternalSize(TPoint* size) = 0;
     virtual void LoadPalette(str name) = 0;
 

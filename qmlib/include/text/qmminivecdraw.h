@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class TRunImage;
 class TTexture;
 class TVertexSet;
 struct TPreScaledTransformedLitVert;
@@ -69,6 +70,9 @@ public:
     // Screen runs go to the sink instead of the display (x end exclusive).
     typedef std::function<void(int x1, int x2, int y, TColor32 colour)> TRunSink;
     void SetScreenSink(TRunSink sink);
+    bool HasScreenSink() const { return static_cast<bool>(mSink); }
+    // Screen runs are gathered into the image instead (null: drawn again).
+    void SetCapture(TRunImage* image) { mCapture = image; }
 
     // Forgets every cached glyph.
     void ClearCache();
@@ -156,6 +160,7 @@ private:
     TPreScaledTransformedLitVert* mVertices;
     TVertexSet* mVertexSet;
     TRunSink mSink;
+    TRunImage* mCapture;
     std::shared_ptr<TTexture> mTarget;
     bool mTargetMode;
     bool mLockedTexture;

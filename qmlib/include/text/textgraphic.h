@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TRunImage;
 class TTexture;
 class TTextLine;
 class TTextState;
@@ -37,8 +38,14 @@ public:
     void SetColor(const TColor& colour);
     void SetRotation(float degrees, int pivotX, int pivotY);
     void RenderText();
-    // A null target draws to the screen.
+    // A null target draws to the screen. On the screen the picture is kept
+    // in a texture and shown again while nothing that makes it changes
+    // (text, colours, rotation, box, scale, spacing, alpha, scroll line,
+    // hovered link, display size).
     void Draw(const TRect& box, float scale, int lineSpacing, float alpha, std::shared_ptr<TTexture> target);
+    // Whether the screen picture is kept (on by default); off, every draw
+    // fills the glyphs' runs again.
+    void SetKeepPicture(bool on);
     // Into caller-owned 32-bit pixels (blue, green, red, alpha).
     void DrawToPixels(const TRect& box, float scale, int lineSpacing, float alpha, unsigned char* pixels,
                       int width, int height, int pitch);
@@ -64,6 +71,23 @@ public:
     int mFlags;
 
 private:
+    // What the kept picture was drawn with.
+    struct TPictureKey {
+        TRect box;
+        float scale = 0;
+        int lineSpacing = 0;
+        float alpha = 0;
+        int scrollLine = 0;
+        str hoveredLink;
+        unsigned revision = 0;
+        int top = 0;
+        float rotationCos = 1, rotationSin = 0;
+        int pivotX = 0, pivotY = 0;
+        int displayWidth = 0, displayHeight = 0;
+        bool operator==(const TPictureKey& o) const;
+    };
+
+    bool DrawPicture(TQmMiniVecDraw* r, const TRect& box, float scale, int lineSpacing, float alpha);
     void DrawLines(TQmMiniVecDraw* r, const TRect& box, float scale, int lineSpacing, float alpha,
                    std::shared_ptr<TTexture> target, unsigned char* pixels, int pw, int ph, int pitch);
 
@@ -74,6 +98,10 @@ private:
     int mSize;
     TColor mColour;
     float mVerticalOffset;
+    unsigned mRevision;  // counts layouts
+    bool mKeepPicture;
+    std::unique_ptr<TRunImage> mPicture;
+    TPictureKey mPictureKey;
 };
 
 class TQmMiniVecDraw;

@@ -61,7 +61,8 @@ TGLDisplayHandler::TGLDisplayHandler()
     : mDisplayX(0), mDisplayY(0), mDisplayWidth(320), mDisplayHeight(240), mNear(-1), mFar(1),
       mMaterial(nullptr), mRenderTarget(nullptr), mFullscreen(false), mSquareOnly(true), mSwitched(false),
       mReady(false), mFrameWidth(0), mFrameHeight(0), mFrameFbo{0, 0}, mFrameColor{0, 0}, mDepth(0),
-      mTargetFbo(0), mTargetColor(0), mScratchFbo(0), mBack(0), mHasCaps(false)
+      mTargetFbo(0), mTargetColor(0), mScratchFbo(0), mBack(0), mDepthPending(false), mDepthScissor(false),
+      mDepthBox{0, 0, 0, 0}, mHasCaps(false)
 {
     mViewport.x = 0;
     mViewport.y = 0;
@@ -83,6 +84,7 @@ TGLDisplayHandler::~TGLDisplayHandler()
 
 void TGLDisplayHandler::ContextLost()
 {
+    mSprites.Reset();
     mRenderTarget = nullptr;
     mCursor.reset();
     mCurrentTexture.reset();
@@ -102,6 +104,7 @@ TMainWindow* TGLDisplayHandler::Window() const
 
 bool TGLDisplayHandler::MakeFrame(int width, int height)
 {
+    mSprites.End();
     FreeFrame();
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -139,12 +142,14 @@ bool TGLDisplayHandler::MakeFrame(int width, int height)
     mFrameWidth = width;
     mFrameHeight = height;
     mBack = 0;
+    mDepthPending = false;
     glBindFramebuffer(GL_FRAMEBUFFER, mFrameFbo[mBack]);
     return true;
 }
 
 void TGLDisplayHandler::FreeFrame()
 {
+    mSprites.End();
     if (mFrameFbo[0] || mTargetFbo || mScratchFbo) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(2, mFrameFbo);
@@ -162,6 +167,7 @@ void TGLDisplayHandler::FreeFrame()
 
 void TGLDisplayHandler::BindDrawTarget()
 {
+    mSprites.End();
     if (mFrameFbo[0])
         glBindFramebuffer(GL_FRAMEBUFFER, mRenderTarget ? mTargetFbo : mFrameFbo[mBack]);
 }
@@ -173,6 +179,7 @@ unsigned TGLDisplayHandler::ScratchFramebuffer()
 
 void TGLDisplayHandler::BeginTargetBuffer()
 {
+    mSprites.End();
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mFrameFbo[mBack]);
@@ -186,6 +193,7 @@ void TGLDisplayHandler::BeginTargetBuffer()
 
 void TGLDisplayHandler::EndTargetBuffer(unsigned texture, int surfaceWidth, int surfaceHeight)
 {
+    mSprites.End();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mTargetFbo);
     glBindTexture(GL_TEXTURE_2D, texture);
     // The buffer's bottom row becomes the texture's first row.
@@ -197,6 +205,7 @@ void TGLDisplayHandler::EndTargetBuffer(unsigned texture, int surfaceWidth, int 
 
 bool TGLDisplayHandler::ReadPixels(const TRect& rect, std::vector<uint32_t>* out, EFrame frame)
 {
+    mSprites.End();
     if (!mReady || !out || rect.left < 0 || rect.top < 0 || rect.right > mFrameWidth ||
         rect.bottom > mFrameHeight || rect.Width() <= 0 || rect.Height() <= 0)
         return false;
@@ -219,6 +228,7 @@ bool TGLDisplayHandler::ReadPixels(const TRect& rect, std::vector<uint32_t>* out
 
 void TGLDisplayHandler::PresentBuffer(int index)
 {
+    mSprites.End();
     TMainWindow* window = Window();
     if (!mReady || !window)
         return;
@@ -228,11 +238,24 @@ void TGLDisplayHandler::PresentBuffer(int index)
         return;
     const TLetterbox box(dw, dh, mFrameWidth, mFrameHeight);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mFrameFbo[index]);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The copy covers the frame's place: only the bars are cleared.
+    const TRect bars[4] = {TRect(0, 0, dw, box.Y()), TRect(0, box.Y() + box.Height(), dw, dh),
+                           TRect(0, box.Y(), box.X(), box.Y() + box.Height()),
+                           TRect(box.X() + box.Width(), box.Y(), dw, box.Y() + box.Height())};
+    GLint kept[4];
+    glGetIntegerv(GL_SCISSOR_BOX, kept);
+    glEnable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    for (const TRect& bar : bars) {
+        if (bar.Width() <= 0 || bar.Height() <= 0)
+            continue;
+        glScissor(bar.left, dh - bar.bottom, bar.Width(), bar.Height());
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glScissor(kept[0], kept[1], kept[2], kept[3]);
+    glDisable(GL_SCISSOR_TEST);
     const int y0 = dh - box.Y() - box.Height();
     const bool unscaled = box.Width() == mFrameWidth && box.Height() == mFrameHeight;
     glBlitFramebuffer(0, 0, mFrameWidth, mFrameHeight, box.X(), y0, box.X() + box.Width(), y0 + box.Height(),
@@ -256,6 +279,7 @@ void TGLDisplayHandler::SetDisplay(int width, int height, bool fullscreen, bool,
 
 bool TGLDisplayHandler::ApplyDisplay(int width, int height, bool fullscreen)
 {
+    mSprites.End();
     if (width <= 0 || height <= 0) {
         WriteDbg("No display of %d by %d", width, height);
         return false;
@@ -420,6 +444,7 @@ void TGLDisplayHandler::FreeCapabilityTable()
 
 bool TGLDisplayHandler::BeginDraw(bool copyFront)
 {
+    mSprites.End();
     if (!mReady)
         return false;
     BindDrawTarget();
@@ -437,14 +462,48 @@ bool TGLDisplayHandler::BeginDraw(bool copyFront)
         BindDrawTarget();
     }
     glClearColor(0, 0, 0, 0);
-    glClearDepth(1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The depth is cleared as well, over the same rectangle, when something
+    // first tests against it.
+    mDepthPending = true;
+    mDepthScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    for (int i = 0; i < 4; ++i)
+        mDepthBox[i] = box[i];
+    if (glIsEnabled(GL_DEPTH_TEST))
+        ClearPendingDepth();
     return true;
+}
+
+void TGLDisplayHandler::ClearPendingDepth()
+{
+    if (!mDepthPending || !mReady)
+        return;
+    mDepthPending = false;
+    GLint kept[4];
+    glGetIntegerv(GL_SCISSOR_BOX, kept);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    if (mDepthScissor)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+    glScissor(mDepthBox[0], mDepthBox[1], mDepthBox[2], mDepthBox[3]);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(mask);
+    glScissor(kept[0], kept[1], kept[2], kept[3]);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void TGLDisplayHandler::EndDraw(bool swap)
 {
+    mSprites.End();
     if (!mReady)
         return;
     DrawCursor();
@@ -461,6 +520,7 @@ void TGLDisplayHandler::EndDraw(bool swap)
 
 void TGLDisplayHandler::UpdateScreenRect(const TRect& destination, const TRect& source)
 {
+    mSprites.End();
     if (!mReady)
         return;
     const int front = mBack ^ 1;
@@ -504,6 +564,7 @@ void TGLDisplayHandler::DrawCursor()
 
 bool TGLDisplayHandler::Begin2d()
 {
+    mSprites.End();
     if (!mReady)
         return true;
     glDisable(GL_LIGHTING);
@@ -523,6 +584,7 @@ bool TGLDisplayHandler::Begin2d()
 
 void TGLDisplayHandler::End2d()
 {
+    mSprites.End();
     if (!mReady)
         return;
     glDepthMask(GL_TRUE);
@@ -535,8 +597,10 @@ void TGLDisplayHandler::End2d()
 
 bool TGLDisplayHandler::Begin3d()
 {
+    mSprites.End();
     if (!mReady)
         return true;
+    ClearPendingDepth();
     glPushAttrib(GL_ENABLE_BIT);
     glDepthMask(GL_TRUE);
     glEnable(GL_LIGHTING);
@@ -549,12 +613,14 @@ bool TGLDisplayHandler::Begin3d()
 
 void TGLDisplayHandler::End3d()
 {
+    mSprites.End();
     if (mReady)
         glPopAttrib();
 }
 
 void TGLDisplayHandler::PushYFlip()
 {
+    mSprites.End();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -564,6 +630,7 @@ void TGLDisplayHandler::PushYFlip()
 
 void TGLDisplayHandler::PopYFlip()
 {
+    mSprites.End();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
@@ -578,6 +645,7 @@ void TGLDisplayHandler::SetTexture(std::shared_ptr<TTexture> texture)
 void TGLDisplayHandler::FillRect(int left, int top, int right, int bottom, const TColor* color,
                                  std::shared_ptr<TTexture> target)
 {
+    mSprites.End();
     if (!color)
         return;
     if (target) {
@@ -608,6 +676,7 @@ void TGLDisplayHandler::FillRect(int left, int top, int right, int bottom, const
 
 void TGLDisplayHandler::DrawVertices(TPlatform::EDrawType type, const TVertexSet& vertices)
 {
+    mSprites.End();
     if (!mReady)
         return;
     const GLenum primitive = (type >= 0 && type <= 6) ? kPrimitives[type] : GL_POINTS;
@@ -731,6 +800,7 @@ bool TGLDisplayHandler::RenderTargetIsScreen()
 
 void TGLDisplayHandler::SetBlendMode(TPlatform::EBlendModes mode)
 {
+    mSprites.End();
     if (!mReady)
         return;
     switch (mode) {
@@ -764,6 +834,7 @@ void TGLDisplayHandler::SetBlendMode(TPlatform::EBlendModes mode)
 
 void TGLDisplayHandler::SetFilteringMode(TPlatform::EFilteringModes mode)
 {
+    mSprites.End();
     if (!mReady)
         return;
     GLint filter;
@@ -779,28 +850,34 @@ void TGLDisplayHandler::SetFilteringMode(TPlatform::EFilteringModes mode)
 
 void TGLDisplayHandler::SetShadeMode(TPlatform::EShadeModes mode)
 {
+    mSprites.End();
     if (mReady)
         glShadeModel(mode == TPlatform::kShadeFlat ? GL_FLAT : GL_SMOOTH);
 }
 
 void TGLDisplayHandler::SetZBufferWrite(bool on)
 {
+    mSprites.End();
     if (mReady)
         glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
 void TGLDisplayHandler::SetZBufferTest(bool on)
 {
+    mSprites.End();
     if (!mReady)
         return;
-    if (on)
+    if (on) {
+        ClearPendingDepth();
         glEnable(GL_DEPTH_TEST);
-    else
+    } else {
         glDisable(GL_DEPTH_TEST);
+    }
 }
 
 void TGLDisplayHandler::SetCullMode(TPlatform::ECullModes mode)
 {
+    mSprites.End();
     if (!mReady)
         return;
     switch (mode) {
@@ -822,6 +899,7 @@ void TGLDisplayHandler::SetCullMode(TPlatform::ECullModes mode)
 
 void TGLDisplayHandler::LoadModelView()
 {
+    mSprites.End();
     mViewWorld = mWorld * mView;
     if (!mReady)
         return;
@@ -844,6 +922,7 @@ void TGLDisplayHandler::SetViewMatrix(TMat4* m)
 
 void TGLDisplayHandler::SetProjectionMatrix(TMat4* m)
 {
+    mSprites.End();
     mProjection = m ? *m : TMat4();
     if (!mReady)
         return;
@@ -903,6 +982,7 @@ void TGLDisplayHandler::GetProjectionMatrix(TMat4* m)
 
 void TGLDisplayHandler::SetMaterial(TMaterial* material)
 {
+    mSprites.End();
     mMaterial = material;
     if (!mReady)
         return;
@@ -924,6 +1004,7 @@ void TGLDisplayHandler::SetMaterial(TMaterial* material)
 
 void TGLDisplayHandler::SetLight(int index, TLight* light)
 {
+    mSprites.End();
     if (index < 0 || index > 3 || !mReady)
         return;
     const GLenum id = GL_LIGHT0 + index;
@@ -955,6 +1036,7 @@ void TGLDisplayHandler::SetLight(int index, TLight* light)
 
 void TGLDisplayHandler::SetAmbientColor(const TColor& color)
 {
+    mSprites.End();
     if (!mReady)
         return;
     const GLfloat v[4] = {color.r, color.g, color.b, color.a};

@@ -101,6 +101,7 @@ TGLTextureData::TGLTextureData()
 
 TGLTextureData::~TGLTextureData()
 {
+    Display()->EndSprites();
     if (mSystemRamTexture) {
         delete[] mSystemRamTexture;
     } else if (mTexture != kNoTexture && HasContext()) {
@@ -340,6 +341,7 @@ bool TGLTextureData::CreateSurface(int width, int height)
         return false;
     }
     mWidth = mHeight = mSurfaceWidth = mSurfaceHeight = side;
+    display->EndSprites();
     while (glGetError() != GL_NO_ERROR) {
     }
     GLuint name = 0;
@@ -363,6 +365,7 @@ bool TGLTextureData::CreateSurface(int width, int height)
 
 void TGLTextureData::Upload(const unsigned char* pixels, int rowLength, int x, int y, int width, int height)
 {
+    Display()->EndSprites();
     if (mTexture == kNoTexture || !HasContext() || width <= 0 || height <= 0)
         return;
     glBindTexture(GL_TEXTURE_2D, mTexture);
@@ -433,33 +436,16 @@ void TGLTextureData::CreateVertsFromRect(float left, float top, float right, flo
 
 void TGLTextureData::DrawQuad(const TGLVertextTCNV* quad, bool blend)
 {
-    TGLDisplayHandler* display = Display();
-    display->PushYFlip();
-    glDisable(GL_SCISSOR_TEST);
-    const GLboolean wasBlending = glIsEnabled(GL_BLEND);
-    if (blend) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glDisable(GL_BLEND);
+    TGLSpriteBatch::TVertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const TGLVertextTCNV& v = quad[i];
+        corners[i] = TGLSpriteBatch::TVertex{v.x, v.y, v.u, v.v, v.r, v.g, v.b, v.a};
     }
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, mTexture);
-    glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, quad);
-    glDrawArrays(GL_QUADS, 0, 4);
-    // The arrays point at this call's vertices: let nothing draw from them later.
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_TEXTURE_2D);
-    if (wasBlending)
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
-    glEnable(GL_SCISSOR_TEST);
-    display->PopYFlip();
+    TGLDisplayHandler* display = Display();
+    TGLSpriteBatch::TKey key;
+    key.texture = mTexture;
+    key.blend = blend;
+    display->Sprites().Add(key, corners, display->DisplayWidth(), display->DisplayHeight());
 }
 
 void TGLTextureData::Draw(float x, float y, float alpha, float scale, const TRect* source)
@@ -547,6 +533,7 @@ void TGLTextureData::DrawSprite(const TVec2& position, float alpha, float scaleX
 
 void TGLTextureData::DrawFast(int x, int y, const TRect* source, std::shared_ptr<TTexture> destination)
 {
+    Display()->EndSprites();
     const TRect src = source ? *source : TRect(0, 0, mWidth, mHeight);
     if (!HasContext())
         return;
@@ -581,6 +568,7 @@ void TGLTextureData::DrawFast(int x, int y, const TRect* source, std::shared_ptr
 
 void TGLTextureData::DrawSFB(int x, int y, const TRect& source)
 {
+    Display()->EndSprites();
     if (!mSystemRamTexture || !HasContext())
         return;
     const int height = Display()->DisplayHeight();
@@ -656,6 +644,7 @@ void TGLTextureData::DrawSPV(int x, int y, const TRect& source, std::shared_ptr<
 
 void TGLTextureData::DrawVV(int x, int y, const TRect& source, std::shared_ptr<TTexture> destination)
 {
+    Display()->EndSprites();
     TGLTextureData* dst = static_cast<TGLTextureData*>(destination->GetData());
     TRect src = source;
     src.Intersect(src, TRect(0, 0, mSurfaceWidth, mSurfaceHeight));
@@ -756,6 +745,43 @@ void TGLTextureData::Unlock()
     if (mSystemRamTexture || !mLockBuffer)
         return;
     Upload(reinterpret_cast<unsigned char*>(mLockBuffer), mSurfaceWidth, 0, 0, mSurfaceWidth, mSurfaceHeight);
+}
+
+void TGLTextureData::UnlockRect(const TRect& changed)
+{
+    if (mSystemRamTexture || !mLockBuffer)
+        return;
+    TRect r = changed;
+    r.Intersect(r, TRect(0, 0, mSurfaceWidth, mSurfaceHeight));
+    if (r.Width() <= 0 || r.Height() <= 0)
+        return;
+    Upload(reinterpret_cast<unsigned char*>(mLockBuffer + static_cast<size_t>(r.top) * mSurfaceWidth + r.left),
+           mSurfaceWidth, r.left, r.top, r.Width(), r.Height());
+}
+
+bool TGLTextureData::DrawCopies(const TRect* sources, const TPoint* positions, int count)
+{
+    if (mSystemRamTexture || mTexture == kNoTexture || !HasContext())
+        return false;
+    TGLDisplayHandler* display = Display();
+    TGLSpriteBatch& batch = display->Sprites();
+    TGLSpriteBatch::TKey key;
+    key.texture = mTexture;
+    key.blend = true;
+    key.nearest = true;
+    const float sw = static_cast<float>(mSurfaceWidth), sh = static_cast<float>(mSurfaceHeight);
+    for (int i = 0; i < count; ++i) {
+        const TRect& s = sources[i];
+        const float l = static_cast<float>(positions[i].x), t = static_cast<float>(positions[i].y);
+        const float r = l + s.Width(), b = t + s.Height();
+        const float ul = s.left / sw, ur = s.right / sw, vt = s.top / sh, vb = s.bottom / sh;
+        const TGLSpriteBatch::TVertex quad[4] = {{l, t, ul, vt, 1, 1, 1, 1},
+                                                 {r, t, ur, vt, 1, 1, 1, 1},
+                                                 {r, b, ur, vb, 1, 1, 1, 1},
+                                                 {l, b, ul, vb, 1, 1, 1, 1}};
+        batch.Add(key, quad, display->DisplayWidth(), display->DisplayHeight());
+    }
+    return true;
 }
 
 void TGLTextureData::InternalSize(TPoint* size)

@@ -6,6 +6,16 @@ TTextureData::TTextureData()
 {
 }
 
+void TTextureData::UnlockRect(const TRect&)
+{
+    Unlock();
+}
+
+bool TTextureData::DrawCopies(const TRect*, const TPoint*, int)
+{
+    return false;
+}
+
 TTextureData::~TTextureData() {}
 
 str TTextureData::TextureHandle(str name, bool alpha, bool mipmap, bool simple)

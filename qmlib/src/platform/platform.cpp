@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <ctime>
+#include <malloc.h>
 #include <unistd.h>
 
 
@@ -55,6 +56,23 @@ void RealSleep(uint32_t ms)
     wait.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
     // A signal cuts the sleep short, so a quit request is seen at once.
     nanosleep(&wait, nullptr);
+}
+
+// The display driver frees large blocks at the end of every frame and takes
+// them again in the next. Left to its defaults, the allocator hands them
+// back to the kernel and each frame faults them in anew, which makes some
+// amounts of drawing many times slower than their neighbours: keep them.
+void KeepFreedMemory()
+{
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
+#endif
 }
 
 } // namespace
@@ -167,6 +185,7 @@ bool TPlatformData::IsFullscreen() const
 
 TPlatform::TPlatform(TPlatformData* data) : mData(data)
 {
+    KeepFreedMemory();
     TGlobal::Cell() = this;
     const char* appName = TApplication::Name();
 

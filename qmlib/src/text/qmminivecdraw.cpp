@@ -2,6 +2,7 @@
 
 #include "base/debug.h"
 #include "platform/platform.h"
+#include "text/runimage.h"
 #include "gl/texture.h"
 #include "gl/vertexset.h"
 
@@ -33,7 +34,7 @@ TQmMiniVecDraw::TQmMiniVecDraw()
       mCopyPixels(false), mScanCount(0), mOriginRow(0), mFirstRow(99999), mLastRow(-99999), mActiveColour(0),
       mActiveSlot(2), mFillStyle{0, 0}, mSlotUsed{false, false, false, false}, mDirtyFirst(SPAN_LENGTH - 1),
       mDirtyLast(0), mPixelRow(0), mGlyphColumn(0), mGlyphRow(0), mOriginX(0), mOriginY(0), mBatchCount(0),
-      mTargetMode(false), mLockedTexture(false), mPixels(nullptr), mWidth(0), mHeight(0), mPitch(0),
+      mCapture(nullptr), mTargetMode(false), mLockedTexture(false), mPixels(nullptr), mWidth(0), mHeight(0), mPitch(0),
       mRecording(false), mEntryCount(0), mFillCount(0)
 {
     mEdges.reserve(512);
@@ -615,6 +616,11 @@ void TQmMiniVecDraw::FlushToPixelBuffer()
 
 void TQmMiniVecDraw::FlushToScreen()
 {
+    if (mCapture) {
+        for (int i = 0; i < mBatchCount; ++i)
+            mCapture->Add(mBatch[i].x1, mBatch[i].x2, mBatch[i].y, mBatch[i].colour);
+        return;
+    }
     if (mSink) {
         for (int i = 0; i < mBatchCount; ++i)
             mSink(mBatch[i].x1, mBatch[i].x2, mBatch[i].y, mBatch[i].colour);

@@ -1,11 +1,14 @@
 #include "text/textgraphic.h"
 
 #include "base/debug.h"
+#include "gl/displayhandler.h"
 #include "text/fontdata.h"
 #include "text/mvecfont.h"
+#include "platform/platform.h"
 #include "text/qmminivecdraw.h"
-#include "text/textline.h"
-#include "text/textstate.h"
+#include "text/runimage.h"
+#include "textline.h"
+#include "textstate.h"
 
 #include <climits>
 #include <cmath>
@@ -73,7 +76,8 @@ void TTextGraphic::Destroy(TTextGraphic* graphic) { delete graphic; }
 
 TTextGraphic::TTextGraphic()
     : mRotationCos(1), mRotationSin(0), mPivotX(0), mPivotY(0), mCopyPixels(false), mScrollLine(0), mWidth(0),
-      mHeight(0), mFlags(0), mState(new TTextState), mFont("__DEFAULT"), mSize(0), mVerticalOffset(0)
+      mHeight(0), mFlags(0), mState(new TTextState), mFont("__DEFAULT"), mSize(0), mVerticalOffset(0), mRevision(0),
+      mKeepPicture(true)
 {
 }
 
@@ -113,6 +117,7 @@ void TTextGraphic::SetRotation(float degrees, int pivotX, int pivotY)
 
 void TTextGraphic::RenderText()
 {
+    ++mRevision;
     mBounds = TRect();
     mLines.clear();
     mState->Reset(mFont, mSize, mColour);
@@ -351,8 +356,69 @@ void TTextGraphic::Draw(const TRect& box, float scale, int lineSpacing, float al
                         std::shared_ptr<TTexture> target)
 {
     TQmMiniVecDraw* r = TQmMiniVecDraw::GetInstance();
-    if (r)
-        DrawLines(r, box, scale, lineSpacing, alpha, target, nullptr, 0, 0, 0);
+    if (!r)
+        return;
+    if (!target && mKeepPicture && DrawPicture(r, box, scale, lineSpacing, alpha))
+        return;
+    DrawLines(r, box, scale, lineSpacing, alpha, target, nullptr, 0, 0, 0);
+}
+
+void TTextGraphic::SetKeepPicture(bool on)
+{
+    mKeepPicture = on;
+    if (!on)
+        mPicture.reset();
+}
+
+bool TTextGraphic::TPictureKey::operator==(const TPictureKey& o) const
+{
+    return box.left == o.box.left && box.top == o.box.top && box.right == o.box.right &&
+           box.bottom == o.box.bottom && scale == o.scale && lineSpacing == o.lineSpacing && alpha == o.alpha &&
+           scrollLine == o.scrollLine && hoveredLink == o.hoveredLink && revision == o.revision && top == o.top &&
+           rotationCos == o.rotationCos && rotationSin == o.rotationSin && pivotX == o.pivotX &&
+           pivotY == o.pivotY && displayWidth == o.displayWidth && displayHeight == o.displayHeight;
+}
+
+bool TTextGraphic::DrawPicture(TQmMiniVecDraw* r, const TRect& box, float scale, int lineSpacing, float alpha)
+{
+    // Runs counted by a sink, drawn where the display would refuse them or
+    // on a display without textures for pictures go the usual way.
+    TPlatform* platform = TPlatform::GetInstance();
+    TDisplayHandler* display = platform ? platform->GetDisplayHandler() : nullptr;
+    if (r->HasScreenSink() || !display || !platform->In2d() || (mPicture && mPicture->Refused()))
+        return false;
+    TPictureKey key;
+    key.box = box;
+    key.scale = scale;
+    key.lineSpacing = lineSpacing;
+    key.alpha = alpha;
+    key.scrollLine = mScrollLine;
+    key.hoveredLink = mHoveredLink;
+    key.revision = mRevision;
+    key.top = mBounds.top;
+    key.rotationCos = mRotationCos;
+    key.rotationSin = mRotationSin;
+    key.pivotX = mPivotX;
+    key.pivotY = mPivotY;
+    bool fullscreen = false;
+    display->GetDisplay(&key.displayWidth, &key.displayHeight, &fullscreen);
+    if (!mPicture || !(key == mPictureKey)) {
+        if (!mPicture)
+            mPicture.reset(new TRunImage);
+        // What the rasteriser holds from before is not this picture's.
+        r->Stop();
+        mPicture->Clear();
+        r->SetCapture(mPicture.get());
+        DrawLines(r, box, scale, lineSpacing, alpha, nullptr, nullptr, 0, 0, 0);
+        r->SetCapture(nullptr);
+        mPicture->Build(key.displayWidth, key.displayHeight);
+        mPictureKey = key;
+    } else {
+        // As starting the rasteriser would.
+        platform->SetTexture(nullptr);
+    }
+    mPicture->Draw();
+    return true;
 }
 
 void TTextGraphic::DrawToPixels(const TRect& box, float scale, int lineSpacing, float alpha, unsigned char* pixels,

@@ -107,6 +107,54 @@ TEST_F(GLTest, AFrameClearsWithinTheScissorBox)
     mPlatform->EndDraw(false);
 }
 
+// Depth written in one frame is gone in the next, within the clip rectangle
+// the frame began with, whenever the test first looks at it.
+TEST_F(GLTest, AFrameClearsTheDepthWithinTheScissorBox)
+{
+    // A square at depth z, tested and written.
+    auto square = [this](float z, TColor32 colour) {
+        TTransformedLitVert v[6];
+        const float xs[6] = {0, 800, 800, 0, 800, 0}, ys[6] = {0, 0, 600, 0, 600, 600};
+        for (int i = 0; i < 6; ++i) {
+            v[i].x = xs[i];
+            v[i].y = ys[i];
+            v[i].z = z;
+            v[i].diffuse = colour;
+        }
+        TVertexSet set(v, 6);
+        mPlatform->DrawVertices(TPlatform::kDrawTriangles, set);
+    };
+    const TColor32 red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    struct Case {
+        const char* what;
+        bool clip;        // the next frame begins inside a clip rectangle
+        bool testFirst;   // the depth test is on before the frame begins
+    };
+    for (const Case& c : {Case{"whole", false, false}, Case{"clip", true, false}, Case{"test on", false, true},
+                          Case{"clip, test on", true, true}}) {
+        Begin();
+        mDisplay->SetZBufferTest(true);
+        mDisplay->SetZBufferWrite(true);
+        square(0.5f, red);  // near: depth 0.25
+        mDisplay->SetZBufferTest(c.testFirst);
+        End();
+        if (c.clip)
+            mPlatform->PushViewport(100, 100, 200, 200);
+        ASSERT_TRUE(mPlatform->BeginDraw(false));
+        ASSERT_TRUE(mPlatform->Begin2d());
+        if (c.clip)
+            mPlatform->PopViewport();
+        mDisplay->SetZBufferTest(true);
+        mDisplay->SetZBufferWrite(true);
+        square(-0.5f, blue);  // far: depth 0.75
+        EXPECT_TRUE(Near(Pixel(150, 150), Argb(0, 0, 255))) << c.what;
+        // Outside the clip the old depth stays and hides the far square.
+        EXPECT_EQ(Near(Pixel(50, 50), Argb(0, 0, 255)), !c.clip) << c.what;
+        mDisplay->SetZBufferTest(false);
+        End();
+    }
+}
+
 TEST_F(GLTest, VerticesDrawInTheirColoursByPrimitiveType)
 {
     Begin();
