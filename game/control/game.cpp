@@ -1,4 +1,5 @@
 #include "control/game.h"
+#include "control/scriptglobals.h"
 
 #include "control/coinjar.h"
 #include "control/deletewindow.h"
@@ -53,22 +54,6 @@ TClock* GameClock()
 {
     TSettings* settings = TSettings::GetInstance();
     return settings ? settings->GetGameClock() : nullptr;
-}
-
-lua_State* ScriptState()
-{
-    TWindowManager* manager = TWindowManager::GetInstance();
-    IWindowScript* script = manager ? manager->GetScript() : nullptr;
-    TScript* host = script ? script->GetScriptHost() : nullptr;
-    return host ? host->GetState() : nullptr;
-}
-
-template <class M>
-void BindGlobal(lua_State* L, const char* name, TGame* game, M method)
-{
-    lua_pushstring(L, name);
-    lua_pushdirectclosure(L, game, method, 0);
-    lua_settable(L, LUA_GLOBALSINDEX);
 }
 
 str StringText(const char* key)
@@ -139,7 +124,7 @@ TGame::~TGame()
 
 void TGame::BindScriptFunctions()
 {
-    lua_State* L = ScriptState();
+    lua_State* L = WindowScriptState();
     if (!L) {
         WriteDbg("GameWindow: no window script to bind the game's functions into");
         return;

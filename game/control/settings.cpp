@@ -1,6 +1,7 @@
 // The settings object's life, its script functions, the profiles and the
 // progress kept in them.
 #include "control/settings.h"
+#include "control/scriptglobals.h"
 
 #include "base/debug.h"
 #include "hiscore/qmhiscores.h"
@@ -52,23 +53,6 @@ const char* ProgramVersion()
 {
     TPlatform* platform = TPlatform::GetInstance();
     return platform ? platform->GetVersion() : TApplication::Version();
-}
-
-// The window script's Lua state, or null without a window system.
-lua_State* ScriptState()
-{
-    TWindowManager* manager = TWindowManager::GetInstance();
-    IWindowScript* script = manager ? manager->GetScript() : nullptr;
-    TScript* host = script ? script->GetScriptHost() : nullptr;
-    return host ? host->GetState() : nullptr;
-}
-
-template <class M>
-void BindGlobal(lua_State* L, const char* name, TSettings* settings, M method)
-{
-    lua_pushstring(L, name);
-    lua_pushdirectclosure(L, settings, method);
-    lua_settable(L, LUA_GLOBALSINDEX);
 }
 
 } // namespace
@@ -126,7 +110,7 @@ TSettings::~TSettings()
 
 void TSettings::BindScriptFunctions()
 {
-    lua_State* L = ScriptState();
+    lua_State* L = WindowScriptState();
     if (!L) {
         WriteDbg("Settings: no window script to bind the settings' functions to");
         return;

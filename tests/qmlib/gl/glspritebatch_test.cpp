@@ -3,7 +3,7 @@
 // everything that follows a sprite (fills, vertices, read-backs, render
 // targets) finds it drawn and the GL state as one call per sprite leaves it.
 
-#include "glfixture.h"
+#include "qmlib/gl/glfixture.h"
 
 #include "gl/glspritebatch.h"
 #include "gl/gltexturedata.h"

@@ -2,7 +2,7 @@
 // the pixel of the same text drawn as runs, the first time and again, and
 // the picture follows every change of what it was drawn with.
 
-#include "glfixture.h"
+#include "qmlib/gl/glfixture.h"
 
 #include "text/fontdata.h"
 #include "text/mvecfont.h"
