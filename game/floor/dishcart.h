@@ -21,6 +21,7 @@ public:
     TPoint GetPosition() const { return mPos; }
     // The stand-in's box and standing spot; no box, no clicks.
     void SetHitBox(TRect box) { mHitBox = box; }
+    TRect GetHitBox() const { return mHitBox; }
     void SetStandingSpot(TPoint spot) { mStandingSpot = spot; }
 
     TPoint GetStandingSpot() override { return mStandingSpot; }

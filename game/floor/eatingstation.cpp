@@ -316,6 +316,7 @@ bool TEatingStation::Update(float dt, TZel* heroine, std::list<TFoodStation*>* c
         mParty->SetFoodComing(mFoodCarried);
         if (!mParty->Update(dt, score, tutorial, rings, mSpill, dessertsPossible)) {
             const TPoint location = mParty->GetLocation();
+            TPlayTrace::Note("group %d leaves table %d", mParty->GetID(), mTableNumber);
             if (mParty->GetState() == eDitching) {
                 if (score)
                     score->Penalize(walkOutPenalty, static_cast<float>(location.x), static_cast<float>(location.y));

@@ -23,6 +23,7 @@ public:
     std::list<TFoodStation*>* GetFoodStations() const { return mFoodStations; }
     // The stand-in's box and standing spot; no box, no clicks.
     void SetHitBox(TRect box) { mHitBox = box; }
+    TRect GetHitBox() const { return mHitBox; }
     void SetStandingSpot(TPoint spot) { mStandingSpot = spot; }
 
     TPoint GetStandingSpot() override { return mStandingSpot; }
