@@ -199,8 +199,9 @@ TEST_F(CustomerTest, MovingAndTurning)
             EXPECT_LT(c->GetPosition().x, 200 + 11.3f);
         }
         // x first, then y.
-        if (c->GetPosition().x < 300)
+        if (c->GetPosition().x < 300) {
             EXPECT_EQ(c->GetPosition().y, 300 - std::min(20.0f, 11.2f * ticks)) << ticks;
+        }
     }
     EXPECT_TRUE(turnedAt200);
     EXPECT_EQ(ticks, 18);  // 200 px at 700 px/s, about 0.29 s

@@ -169,9 +169,10 @@ TEST(CustomerSettings, TheBundledFile)
         EXPECT_LE(def.noiseRate, 8);
         // The baby is looked for in all six members: a mother stands only as
         // the type's figure or as member 1.
-        if (std::strcmp(def.graphicName, "mom_female") != 0)
+        if (std::strcmp(def.graphicName, "mom_female") != 0) {
             for (int i = 1; i < TCustomerDef::kMembers; ++i)
                 EXPECT_STRNE(def.memberGraphicName[i], "mom_female") << "member " << i + 1;
+        }
         if (id.find("family") != std::string::npos) {
             families.push_back(id);
             EXPECT_STREQ(def.memberGraphicName[0], "mom_female");

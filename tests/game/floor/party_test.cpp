@@ -94,8 +94,9 @@ TEST_F(PartyTest, EachStateItsClipItsTimeAndWhatComesNext)
         const float t = Until(p.get(), &gone, c.dessert);
         EXPECT_NEAR(t, c.seconds, 0.017f);
         EXPECT_EQ(gone, c.next < 0);
-        if (c.next >= 0)
+        if (c.next >= 0) {
             EXPECT_EQ(p->GetState(), c.next);
+        }
         EXPECT_EQ(p->GetHearts(), c.heartsAfter);
     }
 }
@@ -244,8 +245,9 @@ TEST_F(PartyTest, PayingFlipsHeartsAndTips)
         EXPECT_EQ(trace.Count(std::string("sound audio/sfx/") + c.sound + ".ogg"), 1);
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(p->GetHeartFlip(i).mPending, i < c.flips) << i;
-            if (i < c.flips)
+            if (i < c.flips) {
                 EXPECT_FLOAT_EQ(p->GetHeartFlip(i).mDelay, 0.2f * i);
+            }
         }
         bool gone = false;
         EXPECT_NEAR(Until(p.get(), &gone), 1.0f, 0.017f);

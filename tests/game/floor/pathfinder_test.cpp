@@ -116,8 +116,9 @@ TEST_F(PathfinderTest, PathsGoAroundTablesAndTheBar)
             const TVec2* last = nullptr;
             for (const TVec2& p : points) {
                 EXPECT_FALSE(path.IsBlocked(Cell(p))) << p.x << "," << p.y;
-                if (last)
+                if (last) {
                     EXPECT_EQ(std::fabs(p.x - last->x) + std::fabs(p.y - last->y), 10);
+                }
                 last = &p;
             }
             EXPECT_EQ(end.x, points.back().x);
