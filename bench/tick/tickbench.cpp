@@ -15,6 +15,8 @@
 
 #include "floor/customersettings.h"
 #include "floor/party.h"
+#include "floor/pathfinder.h"
+#include "floor/table.h"
 #include "floor/zel.h"
 
 #include "base/event.h"
@@ -138,6 +140,32 @@ int main(int argc, char** argv)
     std::printf("  %d play ticks\n", played);
     std::printf("  median %.3f ms, 90%% %.3f ms, worst %.3f ms\n", sorted[sorted.size() / 2],
                 sorted[sorted.size() * 9 / 10], sorted.back());
+    // One search alone, from the first table's spot to the last's.
+    TPathfinder path;
+    path.SetTables(&d->mTables, nullptr, 5);
+    const TPoint from = d->mTables.front()->GetStandingSpot(), to = d->mTables.back()->GetStandingSpot();
+    double best = 1e9;
+    size_t points = 0;
+    for (int i = 0; i < 20; ++i) {
+        const double start = Now();
+        path.Start(TVec2(from.x, from.y), TVec2(to.x, to.y));
+        best = std::min(best, Now() - start);
+        points = path.GetPoints().size();
+    }
+    std::printf("  a search corner to corner: %.3f ms, %zu points\n", best, points);
+    // And one that finds no way and searches the whole floor: the target
+    // walled in.
+    path.BlockRect(TRect(700, 520, 780, 520), 0);
+    path.BlockRect(TRect(700, 580, 780, 580), 0);
+    path.BlockRect(TRect(700, 520, 700, 580), 0);
+    path.BlockRect(TRect(780, 520, 780, 580), 0);
+    best = 1e9;
+    for (int i = 0; i < 20; ++i) {
+        const double start = Now();
+        path.Start(TVec2(from.x, from.y), TVec2(740, 550));
+        best = std::min(best, Now() - start);
+    }
+    std::printf("  a search of the whole floor (no way): %.3f ms\n", best);
     session.Close();
     return 0;
 }

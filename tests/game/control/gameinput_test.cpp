@@ -55,13 +55,14 @@ TEST_F(GameInputTest, ClicksGoToStationsInTheirOrder)
     TTable* first = AddTable(0, 2, TRect(300, 300, 380, 360));
     TTable* second = AddTable(1, 2, TRect(340, 320, 420, 380));
     d->mTicketStation.SetHitBox(TRect(330, 100, 390, 310));
+    const int clicks = TCursor::GetInstance()->GetClicks();
     // The later table of the list takes a click both cover; a table wins
     // over the ticket station.
     Down(TPoint(350, 330));
     Up(TPoint(350, 330));
     ASSERT_EQ(d->mZel->GetQueue().size(), 1u);
     EXPECT_EQ(d->mZel->GetQueue().back().station, second);
-    EXPECT_EQ(TCursor::GetInstance()->GetClicks(), 1);
+    EXPECT_EQ(TCursor::GetInstance()->GetClicks(), clicks + 1);
     Down(TPoint(350, 305));
     EXPECT_EQ(d->mZel->GetQueue().back().station, first);
     Down(TPoint(350, 200));
