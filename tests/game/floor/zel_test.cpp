@@ -243,4 +243,53 @@ TEST_F(ZelTest, TheShadowWalksHerTrail)
     EXPECT_FALSE(zel->GetShadowPathfinder().HasPath());
 }
 
+// Where the drawn check marks differ between two frames: the middle of the
+// pixels that changed, or (-1, -1).
+TPoint Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int left = 800, top = 600, right = -1, bottom = -1;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (a[y * 800 + x] != b[y * 800 + x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? TPoint(-1, -1) : TPoint((left + right + 1) / 2, (top + bottom + 1) / 2);
+}
+
+TEST_F(ZelTest, CheckMarksForUpToThreeVisitsOfAStation)
+{
+    Spot a('a', TPoint(400, 300), &log), b('b', TPoint(600, 300), &log);
+    stations = {&a, &b};
+    const auto frame = [&] {
+        Begin();
+        Fill(0, 0, 800, 600, TColor(0, 0, 0, 1));
+        zel->DrawDestinations(&stations);
+        End();
+        std::vector<uint32_t> pixels;
+        mDisplay->ReadPixels(TRect(0, 0, 800, 600), &pixels);
+        return pixels;
+    };
+    std::vector<std::vector<uint32_t>> frames{frame()};
+    for (IStation* s : {&b, &a, &a, &a, &a}) {
+        zel->AddDestination(s, &stations, &tables, 0, -20);
+        frames.push_back(frame());
+    }
+    // The first visit of each at its spot, the second 25 px right, the third
+    // 10 px right and 15 px down, a fourth not at all.
+    const auto near = [](TPoint got, TPoint want) {
+        return std::abs(got.x - want.x) <= 1 && std::abs(got.y - want.y) <= 1;
+    };
+    EXPECT_TRUE(near(Changed(frames[0], frames[1]), TPoint(600, 300)));
+    EXPECT_TRUE(near(Changed(frames[1], frames[2]), TPoint(400, 300)));
+    EXPECT_TRUE(near(Changed(frames[2], frames[3]), TPoint(425, 300)));
+    EXPECT_TRUE(near(Changed(frames[3], frames[4]), TPoint(410, 315)));
+    EXPECT_EQ(Changed(frames[4], frames[5]), TPoint(-1, -1));
+    // A station that has gone shows none: only its mark goes.
+    stations.remove(&b);
+    EXPECT_TRUE(near(Changed(frames[5], frame()), TPoint(600, 300)));
+}
+
 } // namespace
