@@ -86,7 +86,11 @@ bool MakePlatform(bool gl, std::string* error)
     setenv("XDG_DATA_HOME", p.scratch.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+#ifdef LEVELRUN_VERSION
+    TApplication::Set("fernhollow", LEVELRUN_VERSION);
+#else
     TApplication::Set("fernhollow", nullptr);
+#endif
     p.gl = gl;
     QmInstallFonts();
     p.platform = new TPlatform(new TPlatformData);
@@ -217,7 +221,6 @@ void TRunSession::Close()
     data->mSoundManager = nullptr;
     delete mSound;
     mSound = nullptr;
-    platform->GetStringTable()->LoadStringTable("no such table");
     TPlatform::SetTimerSource(nullptr);
     std::error_code ec;
     if (!mOldCwd.empty())
