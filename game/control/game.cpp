@@ -7,6 +7,7 @@
 #include "control/levelintro.h"
 #include "control/levelmanager.h"
 #include "control/pauselistener.h"
+#include "control/playtrace.h"
 #include "control/restaurantendtask.h"
 #include "control/scoremanager.h"
 #include "control/screenfade.h"
@@ -145,6 +146,7 @@ bool TGame::IsEndless() const
 
 void TGame::Play(ESound sound)
 {
+    TPlayTrace::Note("sound %s", kSoundFiles[sound]);
     if (mSounds[sound])
         mSounds[sound]->Play(false);
 }
@@ -263,6 +265,9 @@ TModalWindow* TGame::OpenDialog(const char* script)
         WriteDbg("GameWindow: the dialog \"%s\" is missing", script);
         return nullptr;
     }
+    // A dialog takes the mouse: a drag ends as a pause key ends it.
+    if (mData && mData->mDragFlag)
+        EndDrag();
     TModalWindow* modal = new TModalWindow;
     manager->PushModal(modal);
     modal->SetName(script);
@@ -480,23 +485,6 @@ void TGame::UpdateGame()
     else if (mData->mGameState != kLevelOver && !RunFlow(dt))
         return;
     InvalidateRect(nullptr);
-}
-
-void TGame::PlayTick(float dt)
-{
-    SetFade(0);
-    AdvanceGameState(dt);
-
-    mData->mStateTimer += dt;
-    const float duration = mData->mLevelManager->GetLevelDuration();
-    if (duration > 0) {
-        float share = mData->mStateTimer / duration;
-        if (share >= 1) {
-            share = 1;
-            SetText("openclosed", "closed");
-        }
-        mData->mClockAngle = share * 6.2831855f;
-    }
 }
 
 bool TGame::RunFlow(float dt)

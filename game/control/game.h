@@ -7,6 +7,7 @@
 #include "window/window.h"
 #include "xml/xmlnode.h"
 
+#include <functional>
 #include <memory>
 
 class TGameData;
@@ -54,6 +55,19 @@ class TGame : public TWindow {
 
     void PostChildrenInit() override;
 
+    // Input on the floor: a press picks up a waiting group or queues the
+    // first station that takes the point; moving drags the group over the
+    // tables and the bench; releasing seats it or sends it back. "p", "P"
+    // and Escape pause.
+    bool OnMouseDown(const TPoint& point) override;
+    bool OnMouseMove(const TPoint& point) override;
+    bool OnMouseUp(const TPoint& point) override;
+    bool OnKeyDown(char key, int modifiers) override;
+    // Queues the first station (then ready counter slot) that takes the point.
+    bool CheckStationClicks(const TPoint& point);
+    // Ends a drag as a pause key does: the group goes back to its place.
+    void EndDrag();
+
     // Script functions.
     void QuitGame(bool quit);
     void PauseGame(bool pause);
@@ -78,9 +92,17 @@ class TGame : public TWindow {
     // The change to the main menu after a restaurant's last level.
     void LeaveFinishedRestaurant();
 
-    // Members of the floor's input, drawing and results.
-    void AdjustQueue() {}
-    void BuildStationList() {}
+    // Re-spaces the waiting line from (60, 500) up, 40 px a group; a group on
+    // the bench takes no place.
+    void AdjustQueue();
+    // The clickable stations in click order, and the eating stations.
+    void BuildStationList();
+    // The waiting groups wave one after the other.
+    void StartWave();
+    // Each step of the play tick reports its number here (tests).
+    void SetStepMarks(std::function<void(int)> marks) { mStepMarks = std::move(marks); }
+
+    // Members of the floor's drawing and results.
     void UpdateText() {}
     bool LogScore() { return false; }
     void RecordEndOfGameMetric() {}
@@ -112,6 +134,18 @@ private:
     // The level flow of states 1 to 7; false when the tick must end at once.
     bool RunFlow(float dt);
     void PlayTick(float dt);
+    void Mark(int step)
+    {
+        if (mStepMarks)
+            mStepMarks(step);
+    }
+    // A lost group's id joins the list of lost groups.
+    void NoteLost(int id);
+    // A walk-out costs a life in the endless mode; the last one ends the game.
+    void LoseLife();
+    // The first eight groups of the line that are on the bench (or not).
+    template <class F>
+    bool ForLine(bool onBench, F f);
     // The level change past state 1; false when the restaurant is finished.
     bool ChangeLevel();
     void LeaveArriving();
@@ -143,6 +177,7 @@ private:
     // script it opens over the main menu.
     TRestaurantEndTask* mRestaurantEnd;
     str mRestaurantEndScript;
+    std::function<void(int)> mStepMarks;
 };
 
 QTYPEDECL_DC(TGame);

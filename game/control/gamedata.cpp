@@ -260,6 +260,7 @@ void TGameData::InitForLevel(TXmlNode* config)
     mUpgradeIconTimer = 0;
     mBenchUpgradeMultiplier = 1.0f;
     mLostGroups = "";
+    mDragFlag = 0;
     mDraggedParty = nullptr;
     mTriedStation = nullptr;
 

@@ -6,22 +6,39 @@
 #include "base/str.h"
 
 #include <list>
+#include <memory>
+#include <vector>
 
 class TBar;
+class TCustomerSettings;
+class TParty;
+class TPhoneStation;
+class TSound;
 class TTable;
 
 // The level being played and its customer schedule. This first form has no
 // level file read: its goals, lives, texts, schedule and layout flags are
 // fields a test sets, and otherwise answer as for an empty level (career:
-// nothing scheduled, so closed at once). Moving the settings to the next
-// level is done as the levels will do it; reading the level files, the
-// schedule and the table layouts come with the level definitions.
+// nothing scheduled, so closed at once). A schedule a test sets releases its
+// groups into the line as the levels will, from the customer configuration
+// the manager reads. Moving the settings to the next level is done as the
+// levels will do it; reading the level files and the table layouts come
+// with the level definitions.
 class TLevelManager {
 public:
     enum eLevelMode { eCareer = 0, eEndless = 1 };
 
+    // One group of the schedule: the delay after the previous arrival, the
+    // customer type and one colour letter per customer ("r", "b", "g", "y",
+    // "p"; any other letter is red).
+    struct TScheduledGroup {
+        float delay;
+        str type;
+        str colours;
+    };
+
     explicit TLevelManager(eLevelMode mode);
-    ~TLevelManager() {}
+    ~TLevelManager();
     TLevelManager(const TLevelManager&) = delete;
     TLevelManager& operator=(const TLevelManager&) = delete;
 
@@ -30,7 +47,10 @@ public:
     // Replaces the table list by the layout's tables; with no layout read,
     // the tables stay.
     void MergeLayouts(std::list<TTable*>* tables, TBar** bar, str folder);
-    void StartLevel() { ++mStarts; }
+    // Level start: the schedule from its first group.
+    void StartLevel();
+    // Advances the schedule; true when a group joined the line.
+    bool UpdateQueue(float dt, std::list<TParty*>* line, TPhoneStation* phone);
     // The endless goal step; on a career manager in the endless tutorial the
     // goal becomes 2500.
     void GoalReached();
@@ -61,6 +81,9 @@ public:
     void SetLevelDuration(float seconds) { mLevelDuration = seconds; }
     void SetTexts(str intro, str doodle);
     void SetTableUpgradeAvailable(bool on) { mTableUpgradeAvailable = on; }
+    // The level's groups; the career level closes once the last has come.
+    void SetSchedule(const std::vector<TScheduledGroup>& groups, int snackChance);
+    TCustomerSettings* GetCustomerSettings() const { return mCustomers.get(); }
 
     int GetGoalsReached() const { return mGoalsReached; }
     int GetStarts() const { return mStarts; }
@@ -85,6 +108,15 @@ private:
     int mRestarts;
     int mTableUpgrades;
     TLevelLayout mLayout;
+    std::unique_ptr<TCustomerSettings> mCustomers;
+    std::vector<TScheduledGroup> mSchedule;
+    bool mScheduleSet;
+    int mSnackChance;
+    // The next entry to come, the time since the last arrival, the next id.
+    size_t mNextGroup;
+    float mSinceArrival;
+    int mNextID;
+    std::shared_ptr<TSound> mArrivalSound;
 };
 
 #endif

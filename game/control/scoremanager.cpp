@@ -18,6 +18,14 @@ void TScoreManager::Penalize(int amount, float x, float y)
     ++mPenalties;
 }
 
+void TScoreManager::Tip(int amount, float x, float y)
+{
+    if (amount <= 0)
+        return;
+    mRecords.push_back({kTipRecord, amount, x, y});
+    mScore += amount;
+}
+
 void TScoreManager::StartLevel()
 {
     mLevelStartScore = mScore;

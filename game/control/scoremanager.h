@@ -6,8 +6,9 @@
 class TCoinJar;
 
 // The score of the running game. This first form keeps the score, the level
-// start score and the counters, and records the actions scored; points per
-// action, chains, bubbles and tips come with the scoring.
+// start score and the counters, and records the actions scored; a tip is
+// added at once. Points per action, chains, bubbles and coin flips come with
+// the scoring.
 class TScoreManager {
 public:
     enum eScoreAction {
@@ -22,9 +23,11 @@ public:
         eSpillMopped = 8
     };
 
-    // One scored action or penalty, where it happened.
+    enum { kPenaltyRecord = -1, kTipRecord = -2 };
+
+    // One scored action, penalty or tip, where it happened.
     struct TRecord {
-        int action;  // eScoreAction, or -1 for a penalty
+        int action;  // eScoreAction, kPenaltyRecord or kTipRecord
         int amount;
         float x, y;
     };
@@ -39,6 +42,8 @@ public:
     void ScoreAction(eScoreAction action, float x, float y);
     // The amount is negative; the score never drops below the level start.
     void Penalize(int amount, float x, float y);
+    // A paying group's tip; nothing when it is not positive.
+    void Tip(int amount, float x, float y);
     void Update(float) {}
     void StartLevel();
     void ResetLevel();

@@ -45,16 +45,25 @@ public:
     // (a step key of -1 takes any).
     bool AllowAction(eTutorialActions action, int key) const;
 
+    // Whether a waiting group may be picked up, or dropped on the table.
+    bool AllowCustomerPickup() const;
+    bool AllowCustomerDropoff(int table) const;
+    // A dragged group let go without being seated steps back.
+    void RevertState(eTutorialActions action);
+    void Update(float) {}
+
     // The step that waits, as a test or the step table sets it.
     void SetStep(eTutorialActions action, int key);
     // The events reported since the last Reset, in order.
     const std::vector<std::pair<int, int>>& GetEvents() const { return mEvents; }
+    int GetReverts() const { return mReverts; }
 
 private:
     bool mRunning;
     eTutorialActions mStepAction;
     int mStepKey;
     std::vector<std::pair<int, int>> mEvents;
+    int mReverts;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "control/windowslide.h"
 
+#include "control/playtrace.h"
+
 #include "sound/sound.h"
 #include "window/window.h"
 #include "window/windowmanager.h"
@@ -10,6 +12,7 @@ TWindowSlide::TWindowSlide(TWindow* window, int direction, str childName)
 {
     if (mWindow) {
         const TRect r = mWindow->mRect;
+        TPlayTrace::Note("sound audio/sfx/dialog_%s.ogg", mDirection > 0 ? "down" : "up");
         if (mDirection > 0) {
             mTarget = r.top;
             mWindow->SetWindowPos(r.left, r.top - r.bottom);

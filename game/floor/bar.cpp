@@ -2,7 +2,10 @@
 
 #include "floor/eatingstation.h"
 
-TBar::TBar(int, eCustomerColors*, TPoint position) : mPosition(position) {}
+TBar::TBar(int, eCustomerColors*, TPoint position)
+    : mPosition(position), mBoundingBox(position.x, position.y, position.x, position.y)
+{
+}
 
 TBar::~TBar()
 {

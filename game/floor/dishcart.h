@@ -4,9 +4,12 @@
 #include "floor/istation.h"
 
 #include "base/point.h"
+#include "base/rect.h"
 
-// The dish cart. This first form keeps its place and loads; dropping dishes,
-// drinks and food there and its drawing come with the dish cart.
+// The dish cart. This first form keeps its place and loads and, as a
+// stand-in, takes the dirty dishes the heroine brings (clicks inside a box a
+// test sets); drinks and food, its own rules and drawing come with the dish
+// cart.
 class TDishCart final : public IStation {
 public:
     TDishCart(TPoint pos);
@@ -16,6 +19,10 @@ public:
     void Reset() { mLoads = 0; }
     int GetLoads() const { return mLoads; }
     TPoint GetPosition() const { return mPos; }
+    // The stand-in's box and standing spot; no box, no clicks.
+    void SetHitBox(TRect box) { mHitBox = box; }
+    TRect GetHitBox() const { return mHitBox; }
+    void SetStandingSpot(TPoint spot) { mStandingSpot = spot; }
 
     TPoint GetStandingSpot() override { return mStandingSpot; }
     bool HitTest(const TPoint& point, TTutorial* tutorial, int* out) override;
@@ -25,6 +32,7 @@ private:
     TPoint mPos;
     int mLoads;
     TPoint mStandingSpot;
+    TRect mHitBox;
 };
 
 #endif

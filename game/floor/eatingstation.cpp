@@ -1,5 +1,6 @@
 #include "floor/eatingstation.h"
 
+#include "control/playtrace.h"
 #include "control/scoremanager.h"
 #include "control/settings.h"
 #include "control/tutorial.h"
@@ -67,6 +68,7 @@ TEatingStation::~TEatingStation()
 
 void TEatingStation::Play(ESound sound)
 {
+    TPlayTrace::Note("sound %s", kSoundFiles[sound]);
     if (mSounds[sound])
         mSounds[sound]->Play(false);
 }
@@ -102,6 +104,11 @@ TRect TEatingStation::SpillBox() const
     TRect box = art->BoundingBox();
     return TRect(box.left + mSpillLocation.x, box.top + mSpillLocation.y, box.right + mSpillLocation.x,
                  box.bottom + mSpillLocation.y);
+}
+
+TRect TEatingStation::MouseOverBox() const
+{
+    return TRect(mBoundingBox.left - 10, mBoundingBox.top - 20, mBoundingBox.right + 10, mBoundingBox.bottom + 15);
 }
 
 bool TEatingStation::HitTest(const TPoint& point, TTutorial* tutorial, int* out)
@@ -306,8 +313,10 @@ bool TEatingStation::Update(float dt, TZel* heroine, std::list<TFoodStation*>* c
     bool stayed = true;
     if (mParty) {
         const bool wasAngry = mParty->IsAngry();
+        mParty->SetFoodComing(mFoodCarried);
         if (!mParty->Update(dt, score, tutorial, rings, mSpill, dessertsPossible)) {
             const TPoint location = mParty->GetLocation();
+            TPlayTrace::Note("group %d leaves table %d", mParty->GetID(), mTableNumber);
             if (mParty->GetState() == eDitching) {
                 if (score)
                     score->Penalize(walkOutPenalty, static_cast<float>(location.x), static_cast<float>(location.y));

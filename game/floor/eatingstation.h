@@ -80,6 +80,9 @@ public:
     void SetTableNumberLocation(TPoint location) { mTableNumberLocation = location; }
     void SetBoundingBox(TRect box) { mBoundingBox = box; }
     TRect BoundingBox() const { return mBoundingBox; }
+    // Where a dragged group is tried out: the box widened by 10 px left and
+    // right, 20 px up and 15 px down.
+    TRect MouseOverBox() const;
     // The spill art's area placed at the spill location (empty without art).
     TRect SpillBox() const;
 

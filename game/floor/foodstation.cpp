@@ -1,5 +1,7 @@
 #include "floor/foodstation.h"
 
+#include "floor/zel.h"
+
 TFoodStation::TFoodStation(float cookTime, float coldTime, TPoint pos)
     : mActive(false),
       mColdMultiplier(1.0f),
@@ -7,7 +9,8 @@ TFoodStation::TFoodStation(float cookTime, float coldTime, TPoint pos)
       mPos(pos),
       mCookTimer(0),
       mCookTime(cookTime),
-      mColdTime(coldTime)
+      mColdTime(coldTime),
+      mHitBox(-20, -20, 20, 20)
 {
 }
 
@@ -24,14 +27,19 @@ void TFoodStation::Update(float seconds, TTutorial*)
         mCookTimer += seconds;
 }
 
-bool TFoodStation::HitTest(const TPoint&, TTutorial*, int* out)
+bool TFoodStation::HitTest(const TPoint& point, TTutorial*, int* out)
 {
     if (out)
         *out = 0;
-    return false;
+    const TRect& b = mHitBox;
+    return IsOrderReady() && b.right > b.left && point.x >= mPos.x + b.left && point.x <= mPos.x + b.right &&
+           point.y >= mPos.y + b.top && point.y <= mPos.y + b.bottom;
 }
 
-bool TFoodStation::ArrivedAtStation(TZel*, TScoreManager*, TTutorial*, int)
+bool TFoodStation::ArrivedAtStation(TZel* heroine, TScoreManager*, TTutorial*, int)
 {
-    return false;
+    if (!heroine || !IsOrderReady() || !heroine->PickupItem(eFood, mTableNumber, 0))
+        return false;
+    mActive = false;
+    return true;
 }

@@ -4,12 +4,15 @@
 #include "floor/istation.h"
 
 #include "base/point.h"
+#include "base/rect.h"
 
 class TTutorial;
 
 // One kitchen counter slot: idle, cooking an order, or holding it ready.
-// This first form keeps the order and its cooking time; the service step,
-// freshness and drawing come with the kitchen.
+// This first form keeps the order and its cooking time and, as a stand-in,
+// hands a ready order to the heroine when she comes for it (clicks inside a
+// box around the slot, a tray's size unless a test sets another); freshness,
+// the kitchen's own rules and drawing come with the kitchen.
 class TFoodStation final : public IStation {
 public:
     TFoodStation(float cookTime, float coldTime, TPoint pos);
@@ -30,6 +33,8 @@ public:
     float GetColdMultiplier() const { return mColdMultiplier; }
     void SetColdMultiplier(float multiplier) { mColdMultiplier = multiplier; }
     TPoint GetPosition() const { return mPos; }
+    // The stand-in's box, relative to the slot.
+    void SetHitBox(TRect box) { mHitBox = box; }
 
     TPoint GetStandingSpot() override { return mPos; }
     bool HitTest(const TPoint& point, TTutorial* tutorial, int* out) override;
@@ -43,6 +48,7 @@ private:
     float mCookTimer;
     float mCookTime;
     float mColdTime;
+    TRect mHitBox;
 };
 
 #endif

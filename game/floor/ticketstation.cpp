@@ -2,6 +2,9 @@
 
 #include "control/settings.h"
 
+#include "floor/foodstation.h"
+#include "floor/zel.h"
+
 TTicketStation::TTicketStation() : mFoodStations(nullptr), mStandingSpot(305, 135)
 {
     // The japanese restaurant's counter stands further right.
@@ -10,14 +13,27 @@ TTicketStation::TTicketStation() : mFoodStations(nullptr), mStandingSpot(305, 13
         mStandingSpot = TPoint(325, 135);
 }
 
-bool TTicketStation::HitTest(const TPoint&, TTutorial*, int* out)
+bool TTicketStation::HitTest(const TPoint& point, TTutorial*, int* out)
 {
     if (out)
         *out = 0;
-    return false;
+    return mHitBox.right > mHitBox.left && point.x >= mHitBox.left && point.x <= mHitBox.right &&
+           point.y >= mHitBox.top && point.y <= mHitBox.bottom;
 }
 
-bool TTicketStation::ArrivedAtStation(TZel*, TScoreManager*, TTutorial*, int)
+bool TTicketStation::ArrivedAtStation(TZel* heroine, TScoreManager*, TTutorial*, int)
 {
-    return false;
+    if (!heroine || !mFoodStations)
+        return false;
+    bool taken = false;
+    for (TFoodStation* slot : *mFoodStations) {
+        if (slot->IsActive())
+            continue;
+        const int table = heroine->DropItem(eOrderTicket, -1, nullptr);
+        if (table == -1)
+            break;
+        slot->PlaceOrder(table);
+        taken = true;
+    }
+    return taken;
 }

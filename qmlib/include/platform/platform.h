@@ -170,6 +170,10 @@ void HideSystemCursor();
 // entering and leaving the window itself, so there is nothing to rebuild.
 void BuildMouseTracker();
 
+// Installs the engine's fonts as the entry does, for programs that build the
+// platform themselves (the level runner); call it before the platform is made.
+void QmInstallFonts();
+
 // The engine's entry: builds the platform, calls start(platform, command line)
 // once, tears down. The command line is every argument, the program path
 // first, each followed by one space. The flag is ignored here.

@@ -45,6 +45,11 @@ void InstallEngineParts()
 
 } // namespace
 
+void QmInstallFonts()
+{
+    TPlatformHooks::sText = GetEngineTextHook();
+}
+
 void QuillmoreExec(int argc, char** argv, void (*start)(TPlatform*, const char*), bool)
 {
     // Linux has no minimum system version to check.

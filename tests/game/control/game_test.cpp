@@ -211,7 +211,7 @@ TEST_F(GameFlowTest, AGroupOnTheFloorHoldsTheLevelOpen)
 
     // Once it has gone, the dishes it left wait the delay; a clean floor 1 s.
     table->ClearCheck();
-    table->GetParty()->SetGone(true);
+    table->GetParty()->SetState(eLeaving, 0);
     table->Update(0, d->mZel, &d->mFoodStations, Game()->GetScoreManager(), &d->mTutorial, &d->mNoiseRings, false,
                   false, -500);
     ASSERT_EQ(table->GetParty(), nullptr);

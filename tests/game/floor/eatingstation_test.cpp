@@ -89,13 +89,15 @@ protected:
             party = Seat(2, eEating);
         const eCustomerStates state = party->GetState();
         party->SetState(eEating, 0);
-        party->SetStagePercent(0.6f);
         party->SetSpillResult(true);
-        Tick();
+        // The spill comes once the meal is past half.
+        while (party->GetStagePercent() <= 0.5f)
+            Tick();
         ASSERT_TRUE(station->HasSpill());
         party->SetState(state, 0);
         if (!had) {
-            party->SetGone(true);
+            // The group leaves (it has no figures, so at once).
+            party->SetState(eLeaving, 0);
             Tick();
         }
     }
@@ -240,9 +242,7 @@ TEST_F(EatingStationTest, ArrivalRulesInOrder)
         delete zel;
         zel = new TZel(nullptr);
         score.StartLevel();
-        tutorial.SetActive(true);
-        tutorial.Reset();
-        tutorial.SetStep(eTutorialGroupJoined, -1);
+        tutorial.SetActive(false);
         if (c.spill)
             Spill();
         TParty* party = nullptr;
@@ -250,10 +250,14 @@ TEST_F(EatingStationTest, ArrivalRulesInOrder)
             Seat(2, eCheck);
             station->ClearCheck();
             if (c.party < 0) {
-                station->GetParty()->SetGone(true);
+                station->GetParty()->SetState(eLeaving, 0);
                 Tick();
             }
         }
+        // The tutorial runs from here, so that only the arrival reports.
+        tutorial.SetActive(true);
+        tutorial.Reset();
+        tutorial.SetStep(eTutorialGroupJoined, -1);
         if (c.party >= 0) {
             party = station->GetParty() ? station->GetParty() : Seat(2, eDeciding);
             party->SetState(static_cast<eCustomerStates>(c.party), 0);
@@ -327,7 +331,7 @@ TEST_F(EatingStationTest, ArrivalRulesInOrder)
             // The baby sits on the middle seat; the group got patience and a heart.
             EXPECT_TRUE(station->GetChair(2)->HasHighChair());
             EXPECT_EQ(station->GetChair(2)->GetBabyColor(), eGreen);
-            EXPECT_FLOAT_EQ(party->GetPatienceFactor(), 1.5f);
+            EXPECT_FLOAT_EQ(party->GetDefinition().states[eReady].madTime, TCustomerDef().states[eReady].madTime * 1.5f);
             EXPECT_FALSE(party->WantsHighChair());
         }
         if (c.action == 6) {
@@ -413,7 +417,7 @@ TEST_F(EatingStationTest, OneGroupServedOnFixedTicks)
     // Reading the menu: the group is updated every tick, nothing else.
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(Tick());
-    EXPECT_EQ(party->GetUpdates(), 10);
+    EXPECT_NEAR(party->GetTimeInState(), 0.16f, 1e-4f);
 
     // The order.
     party->SetState(eReady, 0);
@@ -450,11 +454,10 @@ TEST_F(EatingStationTest, OneGroupServedOnFixedTicks)
 
     // The spill is rolled once, past half of the meal.
     party->SetSpillResult(false);
-    party->SetStagePercent(0.5f);
-    Tick();
-    EXPECT_EQ(party->GetSpillRolls(), 0);
-    party->SetStagePercent(0.51f);
-    Tick();
+    while (party->GetStagePercent() <= 0.5f) {
+        ASSERT_EQ(party->GetSpillRolls(), 0);
+        Tick();
+    }
     Tick();
     EXPECT_EQ(party->GetSpillRolls(), 1);
     EXPECT_FALSE(station->HasSpill());
@@ -470,7 +473,6 @@ TEST_F(EatingStationTest, OneGroupServedOnFixedTicks)
 
     // Leaving after paying costs nothing and frees the chairs.
     party->SetState(eLeaving, 0);
-    party->SetGone(true);
     EXPECT_TRUE(Tick());
     EXPECT_EQ(station->GetParty(), nullptr);
     EXPECT_EQ(score.GetPenalties(), 0);
@@ -496,8 +498,8 @@ TEST_F(EatingStationTest, SpillsNeedAMopStationAndComeOncePerMeal)
 {
     TParty* party = Seat(2, eEating);
     party->SetSpillResult(true);
-    party->SetStagePercent(0.9f);
-    Tick(false);
+    while (party->GetStagePercent() <= 0.5f)
+        Tick(false);
     EXPECT_EQ(party->GetSpillRolls(), 0);
     EXPECT_FALSE(station->HasSpill());
     // The meal's one roll is spent even without a mop station.
@@ -505,16 +507,25 @@ TEST_F(EatingStationTest, SpillsNeedAMopStationAndComeOncePerMeal)
     EXPECT_EQ(party->GetSpillRolls(), 0);
 
     // The next meal rolls again.
-    TParty* next = new TParty(4, 2);
+    TCustomerDef def;
+    def.spillTimer = 0.5f;
+    TParty* next = new TParty(4, 2, nullptr, def, 0);
     station->AdoptParty(next, &score);
     next->SetState(eEating, 0);
-    next->SetStagePercent(0.9f);
     next->SetSpillResult(true);
-    Tick(true);
+    while (next->GetStagePercent() <= 0.5f)
+        Tick(true);
     Tick(true);
     EXPECT_EQ(next->GetSpillRolls(), 1);
     EXPECT_TRUE(station->HasSpill());
-    EXPECT_TRUE(next->GetLastTableSpill());
+    // The table hands its spill to the group, which asks for the clean-up.
+    int ticks = 0;
+    while (!next->WantsCleanup() && ticks < 100) {
+        Tick(true);
+        ++ticks;
+    }
+    // With the tick after the spill, 32 ticks of 16 ms pass the 0.5 s.
+    EXPECT_EQ(ticks + 1, 32);
 }
 
 TEST_F(EatingStationTest, AWalkOutCostsThePenaltyAndClearsUp)
@@ -535,7 +546,6 @@ TEST_F(EatingStationTest, AWalkOutCostsThePenaltyAndClearsUp)
     rings.push_back(TNoiseRing(TVec2(410, 250), 50, 50, 1));
 
     party->SetState(eDitching, 0);
-    party->SetGone(true);
     EXPECT_FALSE(Tick());
 
     ASSERT_EQ(score.GetRecords().size(), 1u);

@@ -1,0 +1,7 @@
+#include "control/cursor.h"
+
+TCursor* TCursor::GetInstance()
+{
+    static TCursor cursor;
+    return &cursor;
+}
