@@ -1,5 +1,7 @@
 #include "runsession.h"
 
+#include "common/pngwriter.h"
+
 #include "fixturelevel.h"
 #include "rundisplay.h"
 #include "silentaudio.h"
@@ -22,7 +24,6 @@
 #include "window/windowmanager.h"
 #include "window/windowscript.h"
 
-#include <png.h>
 
 #include <chrono>
 #include <cstdio>
@@ -281,35 +282,18 @@ bool TRunSession::Screenshot(const std::string& path, std::string* error) const
         *error = "the frame cannot be read";
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
+    TPngSpec spec;
+    spec.width = 800;
+    spec.height = 600;
+    spec.rows.reserve(800u * 600u * 3u);
+    for (const uint32_t p : pixels) {
+        spec.rows.push_back((p >> 16) & 0xFF);
+        spec.rows.push_back((p >> 8) & 0xFF);
+        spec.rows.push_back(p & 0xFF);
+    }
+    if (!WritePng(path, spec)) {
         *error = "cannot write " + path;
         return false;
     }
-    std::vector<png_byte> row(800 * 3);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        *error = "the PNG cannot be written";
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, 800, 600, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < 600; ++y) {
-        for (int x = 0; x < 800; ++x) {
-            const uint32_t p = pixels[y * 800 + x];
-            row[x * 3] = (p >> 16) & 0xFF;
-            row[x * 3 + 1] = (p >> 8) & 0xFF;
-            row[x * 3 + 2] = p & 0xFF;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     return true;
 }
