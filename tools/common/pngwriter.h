@@ -34,7 +34,7 @@ struct TPngSpec {
 // Bytes of one packed row.
 int PngRowBytes(const TPngSpec& spec);
 // False when the rows do not fill the image, the file cannot be written or
-// libpng refuses the spec (its message goes to standard error).
+// libpng refuses the image (its message goes to standard error).
 bool WritePng(const std::string& path, const TPngSpec& spec);
 
 #endif
